@@ -1,0 +1,365 @@
+// Behaviour of the components: clicks, layout, slider values, animation and sound state.
+#include "core/Components.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Animation.hpp"
+#include "core/Engine.hpp"
+#include "core/Object.hpp"
+
+namespace core {
+
+void Binding::Invoke(Log& log, const std::any* eventValue) const {
+    Object* o = target.Get();
+    if (!o || !type || !op) return;
+    Script* script = o->GetScript(*type);
+    if (!script) {
+        log.Warning("A binding to " + type->name + "." + op->name + " found no such script on \"" +
+                    o->Path() + "\"");
+        return;
+    }
+    const std::any* arg = hasArg ? &this->arg : (op->arity == 1 ? eventValue : nullptr);
+    o->GetEngine().CallOp(*script, *op, arg);
+}
+
+void Image::SetFillAmount(float amount) { fillAmount = std::clamp(amount, 0.0f, 1.0f); }
+
+bool Button::CanBeClicked() const {
+    return enabled && interactable && object && object->ActiveInHierarchy() && !object->IsBeingRemoved();
+}
+
+void Button::Click(Log& log) {
+    auto bound = onClick;
+    auto runtime = runtime_;
+    for (const auto& b : bound) b.Invoke(log);
+    for (const auto& listener : runtime) {
+        try {
+            listener();
+        } catch (const std::exception& e) {
+            log.Error(std::string("click listener: ") + e.what());
+        }
+    }
+}
+
+void GridLayout::Apply() {
+    std::vector<Object*> shown;
+    for (Object* c : object->Children()) {
+        if (c->ActiveSelf() && !c->IsBeingRemoved()) shown.push_back(c);
+    }
+    laidOut_.assign(shown.begin(), shown.end());
+    laidOutCell_ = cellSize;
+    laidOutSpacing_ = spacing;
+    laidOutColumns_ = columns;
+    laidOutSize_ = object->Size();
+    if (shown.empty()) return;
+    Vec2 size = object->Size();
+    int n = static_cast<int>(shown.size());
+    int cols = columns;
+    if (cols <= 0) {
+        float step = cellSize.x + spacing.x;
+        cols = step > 0 ? static_cast<int>(std::floor((size.x + spacing.x) / step)) : n;
+    }
+    cols = std::clamp(cols, 1, n);
+    int rows = (n + cols - 1) / cols;
+    float blockW = cols * cellSize.x + (cols - 1) * spacing.x;
+    float blockH = rows * cellSize.y + (rows - 1) * spacing.y;
+    const RectTransform& own = object->Rect();
+    Vec2 center{(0.5f - own.pivot.x) * size.x, (0.5f - own.pivot.y) * size.y};
+    Vec2 topLeft = center + Vec2{-blockW / 2, blockH / 2};
+    for (int i = 0; i < n; ++i) {
+        int r = i / cols;
+        int c = i % cols;
+        Vec2 cell = topLeft + Vec2{c * (cellSize.x + spacing.x) + cellSize.x / 2,
+                                   -(r * (cellSize.y + spacing.y) + cellSize.y / 2)};
+        RectTransform& rect = shown[static_cast<std::size_t>(i)]->Rect();
+        rect.anchorMin = rect.anchorMax = {0.5f, 0.5f};
+        rect.sizeDelta = cellSize;
+        rect.anchoredPosition = cell + Vec2{(rect.pivot.x - 0.5f) * cellSize.x,
+                                            (rect.pivot.y - 0.5f) * cellSize.y} - center;
+    }
+}
+
+void GridLayout::ApplyIfChanged() {
+    bool same = laidOutCell_ == cellSize && laidOutSpacing_ == spacing &&
+                laidOutColumns_ == columns && laidOutSize_ == object->Size();
+    if (same) {
+        std::size_t k = 0;
+        for (Object* c : object->Children()) {
+            if (!c->ActiveSelf() || c->IsBeingRemoved()) continue;
+            if (k >= laidOut_.size() || laidOut_[k] != c) {
+                same = false;
+                break;
+            }
+            ++k;
+        }
+        same = same && k == laidOut_.size();
+    }
+    if (!same) Apply();
+}
+
+float Slider::Clamp(float v) const {
+    float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+    v = std::clamp(v, lo, hi);
+    return wholeNumbers ? std::nearbyint(v) : v;
+}
+
+void Slider::SetValueWithoutNotify(float v) { value_ = Clamp(v); }
+
+void Slider::SetValue(float v, Log& log) {
+    float next = Clamp(v);
+    if (next == value_) return;
+    value_ = next;
+    std::any value = value_;
+    auto bound = onValueChanged;
+    auto runtime = runtime_;
+    for (const auto& b : bound) b.Invoke(log, &value);
+    for (const auto& listener : runtime) listener(value_);
+}
+
+// ---- animation player ----
+
+namespace {
+std::string ClipName(const std::string& key) {
+    auto slash = key.rfind('/');
+    return slash == std::string::npos ? key : key.substr(slash + 1);
+}
+}  // namespace
+
+void AnimationPlayer::Bind(const std::vector<const AnimationClip*>& loaded) {
+    states_.clear();
+    for (const AnimationClip* clip : loaded) {
+        AnimationState state;
+        state.name = ClipName(clip->name);
+        state.clip = clip;
+        states_.push_back(state);
+    }
+}
+
+AnimationState* AnimationPlayer::State(const std::string& name) {
+    for (auto& s : states_) {
+        if (s.name == name) return &s;
+    }
+    return nullptr;
+}
+
+void AnimationPlayer::Play() {
+    if (defaultClip) Play(ClipName(defaultClip.key));
+}
+
+bool AnimationPlayer::Play(const std::string& name) {
+    AnimationState* target = State(name);
+    if (!target) return false;
+    queue_.clear();
+    for (auto& s : states_) {
+        if (&s != target) s.playing = s.enabled = false;
+    }
+    target->playing = target->enabled = true;
+    target->time = target->speed < 0 ? target->clip->length : 0.0f;
+    return true;
+}
+
+bool AnimationPlayer::PlayQueued(const std::string& name) {
+    if (!State(name)) return false;
+    if (!IsPlaying()) return Play(name);
+    queue_.push_back(name);
+    return true;
+}
+
+void AnimationPlayer::Stop() {
+    queue_.clear();
+    for (auto& s : states_) s.playing = s.enabled = false;
+}
+
+bool AnimationPlayer::IsPlaying() const {
+    return std::any_of(states_.begin(), states_.end(), [](const auto& s) { return s.playing; });
+}
+
+bool AnimationPlayer::IsPlaying(const std::string& name) const {
+    for (const auto& s : states_) {
+        if (s.name == name) return s.playing;
+    }
+    return false;
+}
+
+bool AnimationPlayer::SetTime(const std::string& name, float time) {
+    AnimationState* s = State(name);
+    if (!s) return false;
+    s->time = time;
+    s->enabled = true;
+    return true;
+}
+
+bool AnimationPlayer::SetSpeed(const std::string& name, float speed) {
+    AnimationState* s = State(name);
+    if (!s) return false;
+    s->speed = speed;
+    return true;
+}
+
+float AnimationPlayer::ClipLength(const std::string& name) const {
+    for (const auto& s : states_) {
+        if (s.name == name) return s.clip->length;
+    }
+    return 0.0f;
+}
+
+void AnimationPlayer::ApplyAt(const AnimationState& state, float time) {
+    state.clip->Apply(*object, time);
+}
+
+void AnimationPlayer::Sample() {
+    for (const auto& s : states_) {
+        if (s.enabled) ApplyAt(s, s.time);
+    }
+}
+
+void AnimationPlayer::FireEvents(const AnimationState& state, float from, float to, Log&) {
+    for (const auto& e : state.clip->events) {
+        bool forward = from <= to;
+        bool hit = forward ? (e.time > from && e.time <= to) || (from == 0 && e.time == 0)
+                           : (e.time < from && e.time >= to) ||
+                                 (from == state.clip->length && e.time == from);
+        if (!hit) continue;
+        std::any arg;
+        if (e.arg.is_boolean()) {
+            arg = e.arg.get<bool>();
+        } else if (e.arg.is_number_integer()) {
+            arg = e.arg.get<std::int32_t>();
+        } else if (e.arg.is_number()) {
+            arg = e.arg.get<float>();
+        } else if (e.arg.is_string()) {
+            arg = e.arg.get<std::string>();
+        }
+        object->GetEngine().SendMessage(object->Ref(), e.op, arg);
+    }
+}
+
+void AnimationPlayer::Advance(float dt, Log& log) {
+    bool anyEnded = false;
+    for (std::size_t i = 0; i < states_.size(); ++i) {
+        AnimationState& s = states_[i];
+        if (!s.playing) continue;
+        float length = s.clip->length;
+        float from = s.time;
+        float to = from + dt * s.speed;
+        bool ended = false;
+        if (s.clip->loop && length > 0) {
+            if (to > length || to < 0) to = std::fmod(std::fmod(to, length) + length, length);
+        } else if (to >= length && s.speed >= 0) {
+            to = length;
+            ended = true;
+        } else if (to <= 0 && s.speed < 0) {
+            to = 0;
+            ended = true;
+        }
+        s.time = to;
+        ApplyAt(s, to);
+        FireEvents(states_[i], from, to, log);
+        if (ended) {
+            states_[i].playing = false;
+            anyEnded = true;
+        }
+    }
+    if (anyEnded && !IsPlaying() && !queue_.empty()) {
+        std::string next = queue_.front();
+        queue_.erase(queue_.begin());
+        auto rest = queue_;
+        Play(next);
+        queue_ = rest;
+    }
+}
+
+// ---- animation state machine ----
+
+void AnimationStateMachine::Bind(const std::map<std::string, const AnimationClip*>& loaded) {
+    clips_ = loaded;
+}
+
+bool AnimationStateMachine::HasState(const std::string& name) const {
+    return std::any_of(states.begin(), states.end(), [&](const auto& s) { return s.name == name; });
+}
+
+const AnimationClip* AnimationStateMachine::ClipOf(const std::string& name) const {
+    auto it = clips_.find(name);
+    return it == clips_.end() ? nullptr : it->second;
+}
+
+bool AnimationStateMachine::Play(const std::string& name) {
+    if (!HasState(name)) return false;
+    current_ = name;
+    time_ = 0.0f;
+    if (const AnimationClip* clip = ClipOf(name)) clip->Apply(*object, 0.0f);
+    return true;
+}
+
+void AnimationStateMachine::Advance(float dt, Log&) {
+    if (current_.empty()) {
+        if (defaultState.empty() || !Play(defaultState)) return;
+    }
+    const AnimationClip* clip = ClipOf(current_);
+    if (!clip) return;
+    float from = time_;
+    time_ += dt * speed;
+    bool ended = false;
+    if (clip->loop && clip->length > 0) {
+        time_ = std::fmod(time_, clip->length);
+    } else if (time_ >= clip->length) {
+        time_ = clip->length;
+        ended = true;
+    }
+    clip->Apply(*object, time_);
+    for (const auto& e : clip->events) {
+        if ((e.time > from && e.time <= time_) || (from == 0 && e.time == 0)) {
+            object->GetEngine().SendMessage(object->Ref(), e.op);
+        }
+    }
+    if (ended) {
+        for (const auto& s : states) {
+            if (s.name == current_ && !s.next.empty()) {
+                Play(s.next);
+                break;
+            }
+        }
+    }
+}
+
+// ---- sound source ----
+
+void SoundSource::Play() {
+    playing_ = true;
+    time_ = 0.0f;
+    ++playCount_;
+    object->GetEngine().AddSoundEvent({SoundEvent::Kind::Play, object->Ref(), clip, volume, pitch});
+}
+
+void SoundSource::Stop() {
+    if (!playing_) return;
+    playing_ = false;
+    object->GetEngine().AddSoundEvent({SoundEvent::Kind::Stop, object->Ref(), clip, volume, pitch});
+}
+
+void SoundSource::PlayOneShot(const SoundRef& sound, float volumeScale) {
+    if (!sound) return;
+    object->GetEngine().AddSoundEvent(
+        {SoundEvent::Kind::OneShot, object->Ref(), sound, volume * volumeScale, pitch});
+}
+
+void SoundSource::NotifyEnded(unsigned count) {
+    if (count == playCount_ && !loop) playing_ = false;
+}
+
+void SoundSource::Advance(float dt, float clipLength) {
+    if (!playing_) return;
+    time_ += dt * std::fabs(pitch);
+    if (clipLength <= 0) return;
+    if (time_ >= clipLength) {
+        if (loop) {
+            time_ = std::fmod(time_, clipLength);
+        } else {
+            playing_ = false;
+        }
+    }
+}
+
+}  // namespace core

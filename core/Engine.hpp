@@ -1,0 +1,183 @@
+// One run of the app: the world and its scene, the clock, input, preferences, random numbers,
+// the log, resources, routines and delayed calls, downloads, adverts and per-run state.
+// Tests build one with fakes and step it frame by frame; the front end with the real services.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Adverts.hpp"
+#include "core/Download.hpp"
+#include "core/Input.hpp"
+#include "core/Log.hpp"
+#include "core/Preferences.hpp"
+#include "core/Random.hpp"
+#include "core/Resources.hpp"
+#include "core/Routine.hpp"
+#include "core/Script.hpp"
+#include "core/Time.hpp"
+#include "core/World.hpp"
+
+namespace core {
+
+// What the sound sources asked the audio output to do, oldest first.
+struct SoundEvent {
+    enum class Kind { Play, OneShot, Stop } kind;
+    ObjectRef source;
+    SoundRef clip;
+    float volume = 1.0f;
+    float pitch = 1.0f;
+};
+
+struct EngineServices {
+    std::unique_ptr<Preferences> preferences;  // default: in memory
+    std::unique_ptr<Random> random;            // default: seeded with 0
+    std::unique_ptr<Downloader> downloader;    // default: every download fails
+    std::unique_ptr<AdvertSdk> adverts;        // default: no adverts
+    // Wall clock in seconds; default: a manual clock that Step advances by its frame time.
+    std::function<double()> realClock;
+    // Opens a web address with the platform (no shell); default: only remembered.
+    std::function<void(const std::string&)> openUrl;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineServices services = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // One frame: input; fixed ticks; creation, enable and start hooks of new scripts; per-frame
+    // hooks; routines whose waits are over; delayed calls that are due; animations; end of
+    // frame: removals, layouts, then a requested scene load.
+    void Step(float dt);
+
+    // Services.
+    World& GetWorld() { return *world_; }
+    Time& GetTime() { return time_; }
+    Input& GetInput() { return input_; }
+    Preferences& Prefs() { return *services_.preferences; }
+    Random& GetRandom() { return *services_.random; }
+    Log& GetLog() { return log_; }
+    Resources& GetResources() { return resources_; }
+    ScriptRegistry& Scripts() { return scripts_; }
+    Scheduler& GetScheduler() { return scheduler_; }
+    Downloader& GetDownloader() { return *services_.downloader; }
+    AdvertSdk& Adverts() { return *services_.adverts; }
+    void SetPreferences(std::unique_ptr<Preferences> prefs) { services_.preferences = std::move(prefs); }
+    void SetRandom(std::unique_ptr<Random> random) { services_.random = std::move(random); }
+    void SetDownloader(std::unique_ptr<Downloader> d) { services_.downloader = std::move(d); }
+    void SetAdverts(std::unique_ptr<AdvertSdk> a) { services_.adverts = std::move(a); }
+
+    // Scenes. A load is carried out at the end of the frame; a scene that fails to build is
+    // logged as an error and the current scene goes on.
+    void LoadScene(std::string name);
+    void ReloadScene() { LoadScene(sceneName_); }
+    // Loads at once, outside a frame (start-up, tests, tools). False when the scene failed.
+    bool LoadSceneNow(const std::string& name);
+    const std::string& SceneName() const { return sceneName_; }
+    Vec2 CanvasSize() const { return canvasSize_; }
+    void SetCanvasSize(Vec2 size) { canvasSize_ = size; }
+    void Quit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+    void OpenUrl(const std::string& url);
+    const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }
+
+    // Objects.
+    ObjectRef Find(std::string_view nameOrPath) const { return RefOf(world_->Find(nameOrPath)); }
+    ObjectRef FindWithTag(std::string_view tag) const { return RefOf(world_->FindWithTag(tag)); }
+    std::vector<ObjectRef> FindAllWithTag(std::string_view tag) const;
+    ObjectRef CreateObject(std::string name, ObjectRef parent = {});
+    ObjectRef Copy(ObjectRef original, ObjectRef parent = {});
+    void Remove(ObjectRef object);
+    void KeepAcrossScenes(ObjectRef object);
+
+    // Runs the named operation on every script of the object; a routine it returns is started.
+    // Scripts without the operation are not affected. Returns how many scripts ran it.
+    int SendMessage(ObjectRef target, std::string_view opName, std::any arg = {});
+    // Runs an operation on one script, starting the routine it returns; errors are logged.
+    bool CallOp(Script& script, const OpInfo& op, const std::any* arg);
+
+    // Delayed calls of a script's own operations, in scaled time.
+    void Invoke(Script& script, std::string_view opName, float delay);
+    std::size_t PendingInvokes() const { return invokes_.size(); }
+
+    // The scene's selection holder (the first shown one), or nullptr when the scene has none.
+    Selection* CurrentSelection() const;
+    // Moves the selection to the nearest interactable button in a direction (x right, y up).
+    bool MoveSelection(Vec2 direction);
+    // Clicks the selected button, as the submit input does.
+    bool SubmitSelection();
+    // The topmost shown object under a canvas point that takes pointer hits, or nullptr.
+    Object* HitTest(Vec2 canvasPoint) const;
+    // A pointer click at a canvas point: the topmost shown interactable button under it is
+    // selected and clicked; a click on nothing clickable clears the selection.
+    bool ClickAt(Vec2 canvasPoint);
+
+    // Sound events since the last time they were taken (the audio output plays them).
+    std::vector<SoundEvent> TakeSoundEvents();
+    const std::vector<SoundEvent>& SoundHistory() const { return soundHistory_; }
+    void AddSoundEvent(SoundEvent event);
+
+    // Work handed over from other threads (advert callbacks), run at the start of a frame.
+    void Post(std::function<void()> work);
+
+    // State that lives for the whole run of the app.
+    template <class T>
+    T& RunState() {
+        auto& slot = runState_[typeid(T)];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
+private:
+    struct DelayedCall {
+        ObjectRef object;
+        Script* script;
+        const OpInfo* op;
+        double due;
+        std::uint64_t order;
+    };
+    static ObjectRef RefOf(Object* o) { return o ? o->Ref() : ObjectRef{}; }
+    void RunFixedTicks();
+    void RunDelayedCalls();
+    void AdvanceAnimations();
+    void ProcessPointer();
+    void RunPosted();
+    bool BuildAndSwap(const std::string& name);
+
+    EngineServices services_;
+    Log log_;
+    Time time_;
+    Input input_;
+    Resources resources_;
+    ScriptRegistry scripts_;
+    Scheduler::Clock clock_;
+    Scheduler scheduler_;
+    std::unique_ptr<World> world_;
+    std::string sceneName_;
+    std::string requestedScene_;
+    bool sceneRequested_ = false;
+    bool quitRequested_ = false;
+    Vec2 canvasSize_{1280.0f, 720.0f};
+    double manualRealTime_ = 0.0;
+    double fixedAccumulator_ = 0.0;
+    std::vector<DelayedCall> invokes_;
+    std::uint64_t invokeOrder_ = 0;
+    std::vector<std::string> openedUrls_;
+    std::vector<SoundEvent> soundEvents_, soundHistory_;
+    ObjectRef pressedButton_;
+    bool navigationHeld_ = false;  // a direction moves the selection once per push
+    std::mutex postedMutex_;
+    std::vector<std::function<void()>> posted_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> runState_;
+};
+
+}  // namespace core

@@ -1,0 +1,42 @@
+// The engine log: information, warning and error lines, kept for tests and handed to a sink.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+enum class LogLevel { Info, Warning, Error };
+
+std::string_view LogLevelName(LogLevel level);  // "info", "warning", "error"
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class Log {
+public:
+    using Sink = std::function<void(const LogLine&)>;
+
+    void Info(std::string text) { Write(LogLevel::Info, std::move(text)); }
+    void Warning(std::string text) { Write(LogLevel::Warning, std::move(text)); }
+    void Error(std::string text) { Write(LogLevel::Error, std::move(text)); }
+    void Write(LogLevel level, std::string text);
+
+    // Every line written so far, oldest first (the front end dumps them, tests read them).
+    const std::vector<LogLine>& Lines() const { return lines_; }
+    bool Contains(LogLevel level, std::string_view fragment) const;
+    void Clear() { lines_.clear(); }
+
+    // Called for each new line, e.g. to print it on stderr.
+    void SetSink(Sink sink) { sink_ = std::move(sink); }
+
+private:
+    std::vector<LogLine> lines_;
+    Sink sink_;
+};
+
+}  // namespace core

@@ -1,0 +1,125 @@
+// The index of the packaged content.
+#include "core/Resources.hpp"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "core/Reflect.hpp"
+
+namespace core {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string KeyOf(const fs::path& folder, const fs::path& file) {
+    fs::path relative = fs::relative(file, folder);
+    relative.replace_extension();
+    return relative.generic_string();
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+template <class Visit>
+void Walk(const fs::path& folder, const std::set<std::string>& extensions, Visit visit) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return;
+    for (fs::recursive_directory_iterator it(folder, ec), end; it != end && !ec; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        if (extensions.count(Lower(it->path().extension().string()))) visit(it->path());
+    }
+}
+}  // namespace
+
+void Resources::IndexFolder(const fs::path& root) {
+    Walk(root / "pictures", {".png", ".jpg", ".jpeg"},
+         [&](const fs::path& f) { Add(AssetKind::Picture, KeyOf(root / "pictures", f), {f}); });
+    Walk(root / "sounds", {".wav", ".ogg", ".mp3"},
+         [&](const fs::path& f) { Add(AssetKind::Sound, KeyOf(root / "sounds", f), {f}); });
+    Walk(root / "animations", {".json"},
+         [&](const fs::path& f) { Add(AssetKind::Clip, KeyOf(root / "animations", f), {f}); });
+    Walk(root / "fonts", {".ttf", ".otf"},
+         [&](const fs::path& f) { Add(AssetKind::Font, KeyOf(root / "fonts", f), {f}); });
+    Walk(root / "scenes", {".json"}, [&](const fs::path& f) { sceneFiles_[KeyOf(root / "scenes", f)] = f; });
+    Walk(root / "prefabs", {".json"}, [&](const fs::path& f) { prefabFiles_[KeyOf(root / "prefabs", f)] = f; });
+}
+
+void Resources::Add(AssetKind kind, const std::string& key, Entry entry) {
+    assets_[kind][key] = std::move(entry);
+}
+
+bool Resources::Has(AssetKind kind, const std::string& key) const { return Find(kind, key) != nullptr; }
+
+const Resources::Entry* Resources::Find(AssetKind kind, const std::string& key) const {
+    auto k = assets_.find(kind);
+    if (k == assets_.end()) return nullptr;
+    auto it = k->second.find(key);
+    return it == k->second.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> Resources::Keys(AssetKind kind) const {
+    std::vector<std::string> keys;
+    auto k = assets_.find(kind);
+    if (k != assets_.end()) {
+        for (const auto& [key, entry] : k->second) keys.push_back(key);
+    }
+    return keys;
+}
+
+void Resources::AddClip(const std::string& key, AnimationClip clip) {
+    clip.name = key;
+    clips_[key] = std::make_unique<AnimationClip>(std::move(clip));
+    if (!Has(AssetKind::Clip, key)) Add(AssetKind::Clip, key);
+}
+
+const AnimationClip& Resources::Clip(const std::string& key) {
+    if (auto it = clips_.find(key); it != clips_.end()) return *it->second;
+    const Entry* entry = Find(AssetKind::Clip, key);
+    if (!entry || entry->file.empty()) throw LoadError(key, "", "no animation clip named \"" + key + "\"");
+    std::ifstream in(entry->file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    Json j;
+    try {
+        j = Json::parse(text.str());
+    } catch (const Json::parse_error& e) {
+        throw LoadError(entry->file.string(), "", std::string("not valid JSON: ") + e.what());
+    }
+    auto clip = std::make_unique<AnimationClip>(AnimationClip::Parse(key, j, entry->file.string()));
+    const AnimationClip& ref = *clip;
+    clips_[key] = std::move(clip);
+    return ref;
+}
+
+void Resources::AddSceneText(const std::string& name, std::string json) { sceneTexts_[name] = std::move(json); }
+void Resources::AddPrefabText(const std::string& name, std::string json) { prefabTexts_[name] = std::move(json); }
+
+std::optional<Resources::Document> Resources::Read(const std::map<std::string, std::string>& texts,
+                                                   const std::map<std::string, fs::path>& files,
+                                                   const std::string& name) const {
+    if (auto it = texts.find(name); it != texts.end()) return Document{it->second, name + ".json"};
+    auto it = files.find(name);
+    if (it == files.end()) return std::nullopt;
+    std::ifstream in(it->second, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    return Document{text.str(), it->second.string()};
+}
+
+std::optional<Resources::Document> Resources::Scene(const std::string& name) const {
+    return Read(sceneTexts_, sceneFiles_, name);
+}
+
+std::optional<Resources::Document> Resources::Prefab(const std::string& name) const {
+    return Read(prefabTexts_, prefabFiles_, name);
+}
+
+bool Resources::HasScene(const std::string& name) const {
+    return sceneTexts_.count(name) || sceneFiles_.count(name);
+}
+
+}  // namespace core
