@@ -59,12 +59,16 @@ private:
     std::deque<std::string> requested_;
 };
 
-// `DownloadResult r = co_await DownloadWait{job};`
-struct DownloadWait {
-    std::shared_ptr<DownloadJob> job;
-    bool await_ready() const noexcept { return job->IsDone(); }
+// `DownloadResult r = co_await engine.Download(url);`
+class DownloadWait {
+public:
+    explicit DownloadWait(std::shared_ptr<DownloadJob> job) : job_(std::move(job)) {}
+    bool await_ready() const noexcept { return job_->IsDone(); }
     void await_suspend(Routine::Handle h) const;
-    DownloadResult await_resume() const { return job->result; }
+    DownloadResult await_resume() const { return job_->result; }
+
+private:
+    std::shared_ptr<DownloadJob> job_;
 };
 
 }  // namespace core

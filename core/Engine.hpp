@@ -71,6 +71,8 @@ public:
     Scheduler& GetScheduler() { return scheduler_; }
     Downloader& GetDownloader() { return *services_.downloader; }
     AdvertSdk& Adverts() { return *services_.adverts; }
+    // Starts a download; `co_await` it in a routine for the result.
+    DownloadWait Download(const std::string& url) { return DownloadWait(services_.downloader->Start(url)); }
     void SetPreferences(std::unique_ptr<Preferences> prefs) { services_.preferences = std::move(prefs); }
     void SetRandom(std::unique_ptr<Random> random) { services_.random = std::move(random); }
     void SetDownloader(std::unique_ptr<Downloader> d) { services_.downloader = std::move(d); }

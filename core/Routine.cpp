@@ -65,7 +65,7 @@ void WaitFrame::await_suspend(Routine::Handle h) const {
 
 void DownloadWait::await_suspend(Routine::Handle h) const {
     h.promise().wait = WaitKind::Download;
-    h.promise().download = job;
+    h.promise().download = job_.get();
 }
 
 Scheduler::~Scheduler() {

@@ -27,7 +27,7 @@ public:
         double until = 0.0;
         std::uint64_t frame = 0;
         std::uint64_t child = 0;
-        std::shared_ptr<DownloadJob> download;
+        const DownloadJob* download = nullptr;  // kept alive by the awaiter in the frame
         std::exception_ptr error;
 
         Routine get_return_object() {
