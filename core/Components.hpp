@@ -48,6 +48,9 @@ struct Image : Component {
     float fillAmount = 1.0f;
     bool preserveAspect = false;
     bool raycastTarget = true;
+    // Nine slices: the picture's corners, this many pixels wide, keep their size when the image
+    // stretches (panels and buttons); 0 stretches the whole picture.
+    float sliceBorder = 0.0f;
 
     void SetFillAmount(float amount);  // kept in [0, 1]
 };

@@ -173,6 +173,7 @@ bool Engine::BuildAndSwap(const std::string& name) {
                                   }),
                    invokes_.end());
     sceneName_ = name;
+    ++sceneLoads_;
     canvasSize_ = canvas;
     pressedButton_ = {};
     world_->CommitStaged();

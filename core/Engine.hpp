@@ -85,6 +85,8 @@ public:
     // Loads at once, outside a frame (start-up, tests, tools). False when the scene failed.
     bool LoadSceneNow(const std::string& name);
     const std::string& SceneName() const { return sceneName_; }
+    // Grows with every scene that loads, a reload of the same scene included.
+    std::uint64_t SceneLoads() const { return sceneLoads_; }
     Vec2 CanvasSize() const { return canvasSize_; }
     void SetCanvasSize(Vec2 size) { canvasSize_ = size; }
     void Quit() { quitRequested_ = true; }
@@ -167,6 +169,7 @@ private:
     std::string sceneName_;
     std::string requestedScene_;
     bool sceneRequested_ = false;
+    std::uint64_t sceneLoads_ = 0;
     bool quitRequested_ = false;
     Vec2 canvasSize_{1280.0f, 720.0f};
     double manualRealTime_ = 0.0;

@@ -127,6 +127,10 @@ void World::Activate(Object& object) {
     if (auto* sound = object.Get<SoundSource>(); sound && sound->playOnAwake && !sound->IsPlaying()) {
         sound->Play();
     }
+    // A selection holder that wakes with nothing selected starts on its first control.
+    if (auto* selection = object.Get<Selection>(); selection && !selection->Selected()) {
+        selection->SetSelected(selection->firstSelected);
+    }
     // Children in order; a hook may change the list, so walk a snapshot of handles.
     std::vector<ObjectRef> children;
     for (Object* c : object.children_) children.push_back(c->Ref());

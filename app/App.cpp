@@ -1,0 +1,409 @@
+// One run of the bijak binary.
+#include "app/App.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "app/Audio.hpp"
+#include "app/Dump.hpp"
+#include "app/InputScript.hpp"
+#include "app/Renderer.hpp"
+#include "app/Scripts.hpp"
+#include "core/Engine.hpp"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kFrameTime = 1.0 / 60.0;
+
+fs::path DataDir(const Options& o) {
+    if (!o.dataDir.empty()) return o.dataDir;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "bijak";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/bijak";
+    return fs::path(".bijak");
+}
+
+fs::path ContentDir(const Options& o) {
+    if (!o.contentDir.empty()) return o.contentDir;
+    if (const char* env = std::getenv("BIJAK_CONTENT"); env && *env) return env;
+    // Beside the binary when installed, else the source tree the binary was built from.
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && fs::is_directory(exe.parent_path() / "content")) return exe.parent_path() / "content";
+    return fs::path(BIJAK_SOURCE_DIR) / "content";
+}
+
+// The fonts come from Debian packages that scripts/deps installs: a main font made for
+// children learning to read, and a fallback with the CJK glyphs.
+bool IndexFonts(core::Resources& resources, std::string& error) {
+    struct Choice {
+        const char* key;
+        std::vector<const char*> files;
+    };
+    const Choice choices[] = {
+        {"main", {"/usr/share/fonts/truetype/andika/Andika-Regular.ttf",
+                  "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"}},
+        {"bold", {"/usr/share/fonts/truetype/andika/Andika-Bold.ttf",
+                  "/usr/share/fonts/truetype/andika/Andika-Regular.ttf"}},
+        {"fallback", {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"}},
+    };
+    for (const auto& choice : choices) {
+        if (resources.Has(core::AssetKind::Font, choice.key)) continue;  // the content's own
+        for (const char* file : choice.files) {
+            if (fs::exists(file)) {
+                resources.Add(core::AssetKind::Font, choice.key, {file, 0.0f});
+                break;
+            }
+        }
+        if (!resources.Has(core::AssetKind::Font, choice.key)) {
+            error = std::string("font \"") + choice.key + "\" not found; run scripts/deps";
+            return false;
+        }
+    }
+    return true;
+}
+
+void MeasureSounds(core::Resources& resources) {
+    for (const auto& key : resources.Keys(core::AssetKind::Sound)) {
+        core::Resources::Entry entry = *resources.Find(core::AssetKind::Sound, key);
+        if (entry.lengthSeconds <= 0 && entry.file.extension() == ".wav") {
+            entry.lengthSeconds = WavLengthSeconds(entry.file.string());
+            resources.Add(core::AssetKind::Sound, key, entry);
+        }
+    }
+}
+
+std::string LastError(const core::Log& log) {
+    for (auto it = log.Lines().rbegin(); it != log.Lines().rend(); ++it) {
+        if (it->level == core::LogLevel::Error) return it->text;
+    }
+    return "unknown error";
+}
+
+// Input from the real devices, into the engine's named inputs.
+class Devices {
+public:
+    Devices(core::Engine& engine, Keyboard& keyboard) : engine_(engine), keyboard_(keyboard) {}
+    ~Devices() {
+        for (auto* pad : pads_) SDL_GameControllerClose(pad);
+    }
+
+    // Returns false when the window asks to close.
+    bool Handle(const SDL_Event& e, const CanvasView& view) {
+        core::Input& input = engine_.GetInput();
+        switch (e.type) {
+            case SDL_QUIT: return false;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat) {
+                    keyboard_.Down(SDL_GetKeyName(e.key.keysym.sym), input);
+                    keysChanged_ = true;
+                }
+                break;
+            case SDL_KEYUP:
+                keyboard_.Up(SDL_GetKeyName(e.key.keysym.sym), input);
+                keysChanged_ = true;
+                break;
+            case SDL_MOUSEMOTION:
+                mouseDx_ += static_cast<float>(e.motion.xrel);
+                mouseDy_ -= static_cast<float>(e.motion.yrel);
+                input.PointerMove(view.ToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    input.PointerDown(view.ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    input.PointerUp(view.ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP: {
+                touches_ += e.type == SDL_FINGERDOWN ? 1 : -1;
+                if (touches_ < 0) touches_ = 0;
+                input.SetTouchCount(touches_);
+                int w = 0, h = 0;
+                SDL_GetRendererOutputSize(SDL_GetRenderer(SDL_GetWindowFromID(e.tfinger.windowID)), &w, &h);
+                core::Vec2 p = view.ToCanvas(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
+                if (e.type == SDL_FINGERDOWN) {
+                    input.PointerDown(p);
+                } else {
+                    input.PointerUp(p);
+                }
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads_.push_back(pad);
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+                auto button = static_cast<SDL_GameControllerButton>(e.cbutton.button);
+                const char* named = button == SDL_CONTROLLER_BUTTON_A   ? "Submit"
+                                    : button == SDL_CONTROLLER_BUTTON_B ? "Cancel"
+                                                                        : nullptr;
+                if (named) down ? input.PressButton(named) : input.ReleaseButton(named);
+                if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) dpadX_ = down ? -1.0f : 0.0f;
+                if (button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) dpadX_ = down ? 1.0f : 0.0f;
+                if (button == SDL_CONTROLLER_BUTTON_DPAD_UP) dpadY_ = down ? 1.0f : 0.0f;
+                if (button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) dpadY_ = down ? -1.0f : 0.0f;
+                keysChanged_ = true;
+                break;
+            }
+            case SDL_CONTROLLERAXISMOTION: {
+                float v = static_cast<float>(e.caxis.value) / 32767.0f;
+                if (std::fabs(v) < 0.2f) v = 0.0f;  // the stick's rest is never quite 0
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stickX_ = v;
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stickY_ = -v;
+                keysChanged_ = true;
+                break;
+            }
+            default: break;
+        }
+        return true;
+    }
+
+    // Once per frame, before the step.
+    void EndOfEvents() {
+        core::Input& input = engine_.GetInput();
+        input.SetAxis("Mouse X", mouseDx_ * 0.1f);
+        input.SetAxis("Mouse Y", mouseDy_ * 0.1f);
+        mouseDx_ = mouseDy_ = 0.0f;
+        if (keysChanged_) {
+            auto pick = [](float a, float b, float c) {
+                float best = a;
+                if (std::fabs(b) > std::fabs(best)) best = b;
+                if (std::fabs(c) > std::fabs(best)) best = c;
+                return best;
+            };
+            input.SetAxis("Horizontal", pick(keyboard_.Axis("Horizontal"), stickX_, dpadX_));
+            input.SetAxis("Vertical", pick(keyboard_.Axis("Vertical"), stickY_, dpadY_));
+            keysChanged_ = false;
+        }
+    }
+
+private:
+    core::Engine& engine_;
+    Keyboard& keyboard_;
+    std::vector<SDL_GameController*> pads_;
+    float mouseDx_ = 0, mouseDy_ = 0, stickX_ = 0, stickY_ = 0, dpadX_ = 0, dpadY_ = 0;
+    int touches_ = 0;
+    bool keysChanged_ = false;
+};
+
+struct SdlLibraries {
+    bool ok = false;
+    explicit SdlLibraries(bool video) {
+        Uint32 systems = video ? SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS
+                               : SDL_INIT_EVENTS;
+        if (SDL_Init(systems) != 0) {
+            std::cerr << "bijak: " << SDL_GetError() << "\n";
+            return;
+        }
+        if (TTF_Init() != 0) {
+            std::cerr << "bijak: " << TTF_GetError() << "\n";
+            return;
+        }
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        ok = true;
+    }
+    ~SdlLibraries() {
+        IMG_Quit();
+        TTF_Quit();
+        SDL_Quit();
+    }
+};
+
+}  // namespace
+
+int Run(const Options& options) {
+    // Software rendering without SDL's hidden OpenGL copy of the window: far lighter here.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (options.headless) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SdlLibraries sdl(!options.headless);
+    if (!sdl.ok) return 1;
+
+    fs::path dataDir = DataDir(options);
+    core::EngineServices services;
+    services.random = std::make_unique<core::SeededRandom>(options.seed ? *options.seed : std::random_device{}());
+    if (!options.headless) {
+        auto start = std::chrono::steady_clock::now();
+        services.realClock = [start] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+        services.openUrl = [](const std::string& url) {
+            // Only web addresses go to the desktop's opener, and never through a shell.
+            if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) SDL_OpenURL(url.c_str());
+        };
+    }
+    core::Engine engine(std::move(services));
+    engine.SetPreferences(std::make_unique<core::FilePreferences>(dataDir / "preferences", engine.GetLog()));
+    engine.GetLog().SetSink([](const core::LogLine& line) {
+        std::cerr << "[" << core::LogLevelName(line.level) << "] " << line.text << "\n";
+    });
+    RegisterScripts(engine.Scripts());
+    fs::path content = ContentDir(options);
+    engine.GetResources().IndexFolder(content);
+    std::string error;
+    if (!IndexFonts(engine.GetResources(), error)) {
+        std::cerr << "bijak: " << error << "\n";
+        return 1;
+    }
+    MeasureSounds(engine.GetResources());
+    for (const auto& [key, value] : options.prefs) engine.Prefs().SetFloat(key, value);
+
+    InputScript script;
+    if (!options.inputFile.empty()) {
+        script = InputScript::Load(options.inputFile, error);
+        if (!error.empty()) {
+            std::cerr << "bijak: " << error << "\n";
+            return 2;
+        }
+    }
+
+    if (!engine.GetResources().HasScene(options.scene)) {
+        std::cerr << "bijak: no scene named \"" << options.scene << "\" in " << content.string() << "\n";
+        return 2;
+    }
+    if (!engine.LoadSceneNow(options.scene)) {
+        std::cerr << "bijak: " << LastError(engine.GetLog()) << "\n";
+        return 2;
+    }
+
+    // The output: a window, or an offscreen surface of the same size.
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdlRenderer = nullptr;
+    if (options.headless) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, options.windowWidth, options.windowHeight, 32,
+                                                 SDL_PIXELFORMAT_ARGB8888);
+        sdlRenderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    } else {
+        window = SDL_CreateWindow("Bijak", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.windowWidth,
+                                  options.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        sdlRenderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    }
+    if (!sdlRenderer) {
+        std::cerr << "bijak: no output: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    int exitCode = 0;
+    {
+        Renderer renderer(sdlRenderer, engine);
+        Audio audio(engine);
+        if (!options.headless) audio.Open();
+        Keyboard keyboard;
+        Devices devices(engine, keyboard);
+        std::uint64_t loads = engine.SceneLoads();
+        std::uint64_t lastFingerprint = 0;
+        bool mustDraw = true;
+        long long frame = 0;
+        core::ObjectRef pressed;
+        auto last = std::chrono::steady_clock::now();
+        while (true) {
+            auto frameStart = std::chrono::steady_clock::now();
+            int w = options.windowWidth, h = options.windowHeight;
+            if (window) SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
+            CanvasView view = CanvasView::Fit(engine.CanvasSize(), w, h);
+            SDL_Event e;
+            bool open = true;
+            while (SDL_PollEvent(&e)) {
+                if (!devices.Handle(e, view)) open = false;
+                if (e.type == SDL_WINDOWEVENT) mustDraw = true;
+                if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
+                    core::Object* hit = engine.HitTest(view.ToCanvas(static_cast<float>(e.button.x),
+                                                                     static_cast<float>(e.button.y)));
+                    while (hit && !hit->Get<core::Button>()) hit = hit->Parent();
+                    pressed = hit ? hit->Ref() : core::ObjectRef{};
+                }
+                if (e.type == SDL_MOUSEBUTTONUP) pressed = {};
+            }
+            if (!open) break;
+            devices.EndOfEvents();
+            ++frame;
+            script.Apply(frame, engine, keyboard, error);
+            if (!error.empty()) {
+                std::cerr << "bijak: " << error << "\n";
+                exitCode = 3;
+                break;
+            }
+            double dt = kFrameTime;
+            if (!options.headless) {
+                dt = std::chrono::duration<double>(frameStart - last).count();
+                if (frame == 1) dt = kFrameTime;
+            }
+            last = frameStart;
+            engine.Step(static_cast<float>(dt));
+            audio.Sync();
+            if (engine.SceneLoads() != loads) {
+                loads = engine.SceneLoads();
+                renderer.ReleaseSceneAssets();
+                audio.ReleaseUnused();
+                mustDraw = true;
+            }
+            if (engine.QuitRequested()) break;
+            bool lastFrame = options.frames && frame >= *options.frames;
+            if (!options.headless) {
+                std::uint64_t fingerprint = renderer.Fingerprint(w, h, pressed);
+                if (mustDraw || fingerprint != lastFingerprint) {
+                    renderer.Draw(w, h, pressed);
+                    SDL_RenderPresent(sdlRenderer);
+                    lastFingerprint = fingerprint;
+                    mustDraw = false;
+                }
+            }
+            if (lastFrame) break;
+            if (options.headless && !options.frames) break;  // a headless run without --frames is one frame
+            if (!options.headless) {
+                auto busy = std::chrono::steady_clock::now() - frameStart;
+                auto rest = std::chrono::duration<double>(kFrameTime) - busy;
+                if (rest.count() > 0) SDL_Delay(static_cast<Uint32>(rest.count() * 1000.0));
+            }
+        }
+        if (!options.screenshot.empty()) {
+            int w = options.windowWidth, h = options.windowHeight;
+            if (window) SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
+            renderer.Draw(w, h, pressed);
+            SDL_RenderPresent(sdlRenderer);
+            SDL_Surface* shot = surface;
+            bool owned = false;
+            if (!shot) {
+                shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+                owned = true;
+                if (shot) SDL_RenderReadPixels(sdlRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch);
+            }
+            if (!shot || IMG_SavePNG(shot, options.screenshot.c_str()) != 0) {
+                std::cerr << "bijak: cannot write screenshot \"" << options.screenshot << "\": " << IMG_GetError() << "\n";
+                if (exitCode == 0) exitCode = 1;
+            }
+            if (owned && shot) SDL_FreeSurface(shot);
+        }
+        if (!options.dumpFile.empty()) {
+            std::string dumpError;
+            if (!WriteDump(engine, options.dumpFile, dumpError)) {
+                std::cerr << "bijak: " << dumpError << "\n";
+                if (exitCode == 0) exitCode = 1;
+            }
+        }
+    }
+    SDL_DestroyRenderer(sdlRenderer);
+    if (surface) SDL_FreeSurface(surface);
+    if (window) SDL_DestroyWindow(window);
+    return exitCode;
+}
+
+}  // namespace app
