@@ -1,0 +1,125 @@
+// The real window: under a virtual X display, bijak opens its window and quits cleanly when
+// the window's close button is pressed (the window manager's delete request).
+#include <gtest/gtest.h>
+// After the test framework: Xlib's macros (None, Bool...) would break its headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Waits for the child; -1 when it is still running after `limit`.
+int WaitExit(pid_t pid, std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        std::this_thread::sleep_for(20ms);
+    }
+    return -1;
+}
+
+Window FindWindow(Display* display, Window root, const char* title) {
+    Window parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name) {
+            if (std::string(name) == title) found = children[i];
+            XFree(name);
+        }
+        if (!found) found = FindWindow(display, children[i], title);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+TEST(WindowTest, OpensAWindowAndQuitsOnTheCloseButton) {
+    const char* xvfb = "/usr/bin/Xvfb";
+    if (!fs::exists(xvfb)) GTEST_SKIP() << "no Xvfb";
+    int number = 70 + static_cast<int>(getpid() % 200);
+    std::string display = ":" + std::to_string(number);
+    pid_t server = Spawn({xvfb, display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, {});
+    ASSERT_GT(server, 0);
+    std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    for (int i = 0; i < 200 && !fs::exists(socket); ++i) std::this_thread::sleep_for(25ms);
+    Display* x = nullptr;
+    for (int i = 0; i < 200 && !x; ++i) {
+        x = XOpenDisplay(display.c_str());
+        if (!x) std::this_thread::sleep_for(25ms);
+    }
+    ASSERT_NE(x, nullptr) << "Xvfb did not start on " << display;
+
+    fs::path data = fs::temp_directory_path() / ("bijak-window-" + std::to_string(getpid()));
+    pid_t app = Spawn({BIJAK_BINARY, "--data-dir", data.string()},
+                      {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"});
+    ASSERT_GT(app, 0);
+    Window window = 0;
+    for (int i = 0; i < 400 && !window; ++i) {
+        window = FindWindow(x, DefaultRootWindow(x), "Bijak");
+        if (!window) std::this_thread::sleep_for(25ms);
+    }
+    EXPECT_NE(window, 0u) << "no window titled Bijak";
+    if (window) {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(x, window, &attributes);
+        EXPECT_EQ(attributes.map_state, IsViewable);
+        // What a window manager sends when the close button is pressed.
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = window;
+        e.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(x, window, False, NoEventMask, &e);
+        XFlush(x);
+    }
+    int code = WaitExit(app, 10s);
+    if (code == -1) kill(app, SIGKILL), waitpid(app, nullptr, 0);
+    EXPECT_EQ(code, 0);
+    XCloseDisplay(x);
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    fs::remove_all(data);
+}
+
+}  // namespace
