@@ -65,7 +65,31 @@ const char* AssetKindName(AssetKind kind) {
     return "asset";
 }
 
+namespace {
+// A number that a float holds; anything larger would silently become infinity.
+bool ToFloat(const Json& j, float& out) {
+    if (!j.is_number()) return false;
+    double d = j.get<double>();
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+}  // namespace
+
+void FieldTraits<float>::Parse(const Json& j, float& out, const LoadContext& c) {
+    if (!j.is_number()) c.Expected(Expected(), j);
+    if (!ToFloat(j, out)) c.Expected("a number between -3.4e38 and 3.4e38", j);
+}
+
 void FieldTraits<std::int32_t>::Parse(const Json& j, std::int32_t& out, const LoadContext& c) {
+    // Read as signed, a number above 2^63 would wrap round into range.
+    if (j.is_number_unsigned()) {
+        if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+            c.Expected("a whole number within 32 bits", j);
+        }
+        out = static_cast<std::int32_t>(j.get<std::uint64_t>());
+        return;
+    }
     if (j.is_number_integer()) {
         auto wide = j.get<std::int64_t>();
         if (wide < std::numeric_limits<std::int32_t>::min() ||
@@ -77,7 +101,8 @@ void FieldTraits<std::int32_t>::Parse(const Json& j, std::int32_t& out, const Lo
     }
     if (j.is_number_float()) {
         double d = j.get<double>();
-        if (std::floor(d) == d && std::fabs(d) <= 2147483647.0) {
+        if (std::floor(d) == d && d >= std::numeric_limits<std::int32_t>::min() &&
+            d <= std::numeric_limits<std::int32_t>::max()) {
             out = static_cast<std::int32_t>(d);
             return;
         }
@@ -86,10 +111,11 @@ void FieldTraits<std::int32_t>::Parse(const Json& j, std::int32_t& out, const Lo
 }
 
 void FieldTraits<Vec2>::Parse(const Json& j, Vec2& out, const LoadContext& c) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
+    Vec2 v;
+    if (!j.is_array() || j.size() != 2 || !ToFloat(j[0], v.x) || !ToFloat(j[1], v.y)) {
         c.Expected(Expected(), j);
     }
-    out = {j[0].get<float>(), j[1].get<float>()};
+    out = v;
 }
 
 namespace {
@@ -125,8 +151,11 @@ void FieldTraits<Color>::Parse(const Json& j, Color& out, const LoadContext& c) 
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         float channels[4] = {1, 1, 1, 1};
         for (std::size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) c.Expected(Expected(), j);
-            channels[i] = j[i].get<float>();
+            if (!ToFloat(j[i], channels[i])) c.Expected(Expected(), j);
+        }
+        // Channels written as 0..255 would otherwise all read as full brightness.
+        for (float ch : channels) {
+            if (ch < 0.0f || ch > 1.0f) c.Expected("colour channels from 0 to 1", j);
         }
         out = {channels[0], channels[1], channels[2], channels[3]};
         return;

@@ -206,10 +206,7 @@ struct FieldTraits<std::int32_t> : BasicTraits<std::int32_t> {
 template <>
 struct FieldTraits<float> : BasicTraits<float> {
     static const char* Expected() { return "a number"; }
-    static void Parse(const Json& j, float& out, const LoadContext& c) {
-        if (!j.is_number()) c.Expected(Expected(), j);
-        out = j.get<float>();
-    }
+    static void Parse(const Json& j, float& out, const LoadContext& c);
 };
 
 template <>
@@ -229,7 +226,9 @@ struct FieldTraits<Vec2> : BasicTraits<Vec2> {
 
 template <>
 struct FieldTraits<Color> : BasicTraits<Color> {
-    static const char* Expected() { return "a colour [r, g, b] or [r, g, b, a] or \"#rrggbb[aa]\""; }
+    static const char* Expected() {
+        return "a colour [r, g, b] or [r, g, b, a] (channels 0 to 1) or \"#rrggbb[aa]\"";
+    }
     static void Parse(const Json& j, Color& out, const LoadContext& c);
 };
 

@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 std::string KeyOf(const fs::path& folder, const fs::path& file) {
-    fs::path relative = fs::relative(file, folder);
+    // Lexical: resolving links would key a linked file by where it points ("../../x").
+    fs::path relative = file.lexically_relative(folder);
     relative.replace_extension();
     return relative.generic_string();
 }
@@ -27,7 +28,9 @@ template <class Visit>
 void Walk(const fs::path& folder, const std::set<std::string>& extensions, Visit visit) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return;
-    for (fs::recursive_directory_iterator it(folder, ec), end; it != end && !ec; it.increment(ec)) {
+    // One unreadable folder must not end the walk and leave the rest of the content out.
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+         it != end && !ec; it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         if (extensions.count(Lower(it->path().extension().string()))) visit(it->path());
     }
@@ -71,7 +74,12 @@ std::vector<std::string> Resources::Keys(AssetKind kind) const {
 
 void Resources::AddClip(const std::string& key, AnimationClip clip) {
     clip.name = key;
-    clips_[key] = std::make_unique<AnimationClip>(std::move(clip));
+    // Players of the current scene point at the clip they were bound to: replace it in place.
+    if (auto it = clips_.find(key); it != clips_.end()) {
+        *it->second = std::move(clip);
+    } else {
+        clips_[key] = std::make_unique<AnimationClip>(std::move(clip));
+    }
     if (!Has(AssetKind::Clip, key)) Add(AssetKind::Clip, key);
 }
 
@@ -85,7 +93,7 @@ const AnimationClip& Resources::Clip(const std::string& key) {
     Json j;
     try {
         j = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // also a number too large for any type
         throw LoadError(entry->file.string(), "", std::string("not valid JSON: ") + e.what());
     }
     auto clip = std::make_unique<AnimationClip>(AnimationClip::Parse(key, j, entry->file.string()));

@@ -6,14 +6,18 @@
 //               "button": {...}, "grid": {...}, "slider": {...}, "animation": {...},
 //               "animator": {...}, "sound": {...}, "selection": {...},
 //               "scripts": [{"type": "ZEVLoadLevel", "fields": {...}}], "children": [OBJECT...]}
-//              or a prefab instance: {"prefab": "Name", ...the same keys on top of the prefab's
-//               root..., "overrides": {"Child/Path": PATCH}}
+//              (each script type once), or a prefab instance: {"prefab": "Name", ...the same keys
+//               on top of the prefab's root..., "overrides": {"Child/Path": PATCH}}, named by
+//               its own "name" or else the prefab root's
 // PATCH:       the keys of OBJECT; components and script fields merge into what is there,
 //              "scripts" may also be {"Type": {fields}}, "children" are added.
 // Object paths in values are resolved from the roots of the scene in a scene file, and from the
 // prefab's root in a prefab file ("." is the root itself), hidden objects included.
+// Colours are [r, g, b], [r, g, b, a] with channels from 0 to 1, or "#rrggbb[aa]". A template or
+// prefab that comes back to itself is an error, as is nesting more than 16 deep.
 #include "core/SceneFile.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -86,6 +90,7 @@ const FieldTable<Image>& ImageFields() {
         t.Add("fillAmount", &Image::fillAmount);
         t.Add("preserveAspect", &Image::preserveAspect);
         t.Add("raycastTarget", &Image::raycastTarget);
+        t.Add("sliceBorder", &Image::sliceBorder);
     });
     return t;
 }
@@ -212,9 +217,17 @@ struct Pending {
     std::function<void(const LoadContext&)> apply;
     Scope scope;
     std::string path;
+    ObjectRef object;  // whose values these are; skipped when "remove" took it out
 };
 
-constexpr int kMaxNesting = 16;
+// Deeper than this is surely a mistake, even without a loop.
+constexpr std::size_t kMaxNesting = 16;
+
+std::string Chain(const std::vector<std::string>& names, const std::string& next) {
+    std::string out;
+    for (const auto& n : names) out += n + " -> ";
+    return out + next;
+}
 
 const std::set<std::string>& ObjectKeys() {
     static const std::set<std::string> keys = {
@@ -233,32 +246,48 @@ class Builder : public LoadContext::Resolver, public BindingResolver {
 public:
     explicit Builder(Engine& engine) : engine_(engine), world_(engine.GetWorld()) {}
 
-    Vec2 BuildSceneFile(const std::string& name, int depth) {
+    Vec2 BuildTopScene(const std::string& name) {
         auto doc = engine_.GetResources().Scene(name);
         if (!doc) throw LoadError(name, "", "no scene named \"" + name + "\" in the content");
-        Json j = ParseText(doc->text, doc->origin);
-        Scope scope{doc->origin, nullptr};
+        return BuildSceneFile(name, *doc);
+    }
+
+    Vec2 BuildSceneFile(const std::string& name, const Resources::Document& doc) {
+        templateChain_.push_back(name);
+        Json j = ParseText(doc.text, doc.origin);
+        Scope scope{doc.origin, nullptr};
         LoadContext root = Ctx(scope, "");
         static const std::set<std::string> sceneKeys = {"canvas", "template", "objects", "overrides",
                                                         "remove"};
         if (!j.is_object()) root.Expected("a scene object", j);
         CheckKeys(j, sceneKeys, root, "scene");
-        Vec2 canvas = engine_.CanvasSize();
+        // The reference canvas, unless the scene or its template declares another.
+        Vec2 canvas{1280.0f, 720.0f};
         if (j.contains("template")) {
             LoadContext c = root.Child("template");
             if (!j["template"].is_string()) c.Expected("the name of a template scene", j["template"]);
-            if (depth >= kMaxNesting) c.Fail("templates nest too deep (a loop?)");
-            canvas = BuildSceneFile(j["template"].get<std::string>(), depth + 1);
+            std::string base = j["template"].get<std::string>();
+            if (std::find(templateChain_.begin(), templateChain_.end(), base) != templateChain_.end()) {
+                c.Fail("template loop: " + Chain(templateChain_, base));
+            }
+            if (templateChain_.size() >= kMaxNesting) c.Fail("templates nest more than 16 deep");
+            auto baseDoc = engine_.GetResources().Scene(base);
+            if (!baseDoc) c.Fail("no scene named \"" + base + "\" in the content");
+            canvas = BuildSceneFile(base, *baseDoc);
         }
-        if (j.contains("canvas")) FieldTraits<Vec2>::Parse(j["canvas"], canvas, root.Child("canvas"));
+        if (j.contains("canvas")) {
+            LoadContext c = root.Child("canvas");
+            FieldTraits<Vec2>::Parse(j["canvas"], canvas, c);
+            if (!(canvas.x > 0 && canvas.y > 0)) c.Expected("a canvas size [w, h] above 0", j["canvas"]);
+        }
         if (j.contains("objects")) {
             LoadContext c = root.Child("objects");
             if (!j["objects"].is_array()) c.Expected("an array of objects", j["objects"]);
             for (std::size_t i = 0; i < j["objects"].size(); ++i) {
-                BuildObject(j["objects"][i], nullptr, scope, c.Child(i), depth);
+                BuildObject(j["objects"][i], nullptr, scope, c.Child(i));
             }
         }
-        if (j.contains("overrides")) ApplyOverrides(j["overrides"], nullptr, scope, root.Child("overrides"), depth);
+        if (j.contains("overrides")) ApplyOverrides(j["overrides"], nullptr, scope, root.Child("overrides"));
         if (j.contains("remove")) {
             LoadContext c = root.Child("remove");
             const Json& list = j["remove"];
@@ -271,22 +300,29 @@ public:
                 detached_.push_back(target->Ref());
             }
         }
+        templateChain_.pop_back();
         return canvas;
     }
 
     void Finish() {
         // Field values, in the order they were written: a template first, its overrides after.
+        // Values of removed objects are not read: what they point at may have gone with them.
         for (std::size_t i = 0; i < pending_.size(); ++i) {
             Pending& p = pending_[i];
-            if (!p.apply) continue;
+            if (!p.apply || !InScene(p.object)) continue;
             currentScope_ = p.scope;
             p.apply(Ctx(p.scope, p.path));
         }
-        BindClips();
-        // Objects taken out by "remove" are freed with the staging area's other leftovers.
+        FinishComponents();
+        FreeDetached();
+    }
+
+    // Objects taken out by "remove" hang in no tree, so the staging area cannot free them.
+    void FreeDetached() {
         for (ObjectRef ref : detached_) {
             if (Object* o = ref.Get()) world_.FreeDetachedStaged(*o);
         }
+        detached_.clear();
     }
 
     // LoadContext::Resolver
@@ -312,7 +348,7 @@ private:
     Json ParseText(const std::string& text, const std::string& origin) {
         try {
             return Json::parse(text);
-        } catch (const Json::parse_error& e) {
+        } catch (const Json::exception& e) {  // also a number too large for any type
             throw LoadError(origin, "", std::string("not valid JSON: ") + e.what());
         }
     }
@@ -345,27 +381,37 @@ private:
 
     const std::vector<Object*>& stagedRoots() { return world_.StagedRoots(); }
 
+    bool InScene(ObjectRef ref) {
+        Object* o = ref.Get();
+        if (!o) return false;
+        while (o->Parent()) o = o->Parent();
+        const auto& roots = stagedRoots();
+        return std::find(roots.begin(), roots.end(), o) != roots.end();
+    }
+
     Object& NewObject(Object* parent) { return world_.Create("", parent); }
 
-    void BuildObject(const Json& j, Object* parent, const Scope& scope, const LoadContext& c, int depth) {
+    void BuildObject(const Json& j, Object* parent, const Scope& scope, const LoadContext& c) {
         if (!j.is_object()) c.Expected("an object", j);
         CheckKeys(j, ObjectKeys(), c, "an object");
         if (j.contains("prefab")) {
-            BuildPrefabInstance(j, parent, scope, c, depth);
+            BuildPrefabInstance(j, parent, scope, c);
             return;
         }
         if (j.contains("overrides")) c.Child("overrides").Fail("\"overrides\" belongs to prefab instances");
         Object& o = NewObject(parent);
         if (!j.contains("name")) c.Fail("an object needs a \"name\"");
-        ApplyPatch(j, o, scope, c, depth);
+        ApplyPatch(j, o, scope, c);
     }
 
-    void BuildPrefabInstance(const Json& j, Object* parent, const Scope& scope, const LoadContext& c,
-                             int depth) {
+    void BuildPrefabInstance(const Json& j, Object* parent, const Scope& scope, const LoadContext& c) {
         LoadContext pc = c.Child("prefab");
         if (!j["prefab"].is_string()) pc.Expected("the name of a prefab", j["prefab"]);
-        if (depth >= kMaxNesting) pc.Fail("prefabs nest too deep (a loop?)");
         std::string name = j["prefab"].get<std::string>();
+        if (std::find(prefabChain_.begin(), prefabChain_.end(), name) != prefabChain_.end()) {
+            pc.Fail("prefab loop: " + Chain(prefabChain_, name));
+        }
+        if (prefabChain_.size() >= kMaxNesting) pc.Fail("prefabs nest more than 16 deep");
         auto doc = engine_.GetResources().Prefab(name);
         if (!doc) pc.Fail("no prefab named \"" + name + "\"");
         Json pj = ParseText(doc->text, doc->origin);
@@ -375,16 +421,21 @@ private:
         if (!pj.is_object()) rc.Expected("a prefab object", pj);
         CheckKeys(pj, ObjectKeys(), rc, "an object");
         if (pj.contains("prefab") || pj.contains("overrides")) rc.Fail("a prefab's root cannot itself be a prefab instance");
-        ApplyPatch(pj, root, inner, rc, depth + 1);
+        // Only the prefab's own contents are inside it: children the instance adds may be
+        // instances of the same prefab.
+        prefabChain_.push_back(name);
+        ApplyPatch(pj, root, inner, rc);
+        prefabChain_.pop_back();
         // The instance's own values go on top, resolved in the instance's file.
         Json own = j;
         own.erase("prefab");
         own.erase("overrides");
-        ApplyPatch(own, root, scope, c, depth);
-        if (j.contains("overrides")) ApplyOverrides(j["overrides"], &root, scope, c.Child("overrides"), depth);
+        ApplyPatch(own, root, scope, c);
+        if (root.Name().empty()) c.Fail("a prefab instance needs a \"name\", here or in the prefab's root");
+        if (j.contains("overrides")) ApplyOverrides(j["overrides"], &root, scope, c.Child("overrides"));
     }
 
-    void ApplyOverrides(const Json& j, Object* base, const Scope& scope, const LoadContext& c, int depth) {
+    void ApplyOverrides(const Json& j, Object* base, const Scope& scope, const LoadContext& c) {
         if (!j.is_object()) c.Expected("an object of paths to patches", j);
         for (auto it = j.begin(); it != j.end(); ++it) {
             LoadContext oc = c.Child(it.key());
@@ -395,7 +446,7 @@ private:
             if (it.value().contains("prefab") || it.value().contains("overrides")) {
                 oc.Fail("a patch cannot turn an object into a prefab instance");
             }
-            ApplyPatch(it.value(), *target, scope, oc, depth);
+            ApplyPatch(it.value(), *target, scope, oc);
         }
     }
 
@@ -419,7 +470,7 @@ private:
                                 SetEventPassesValue(passesValue);
                                 table.ParseObject(*component, value, ctx, std::string(key) + " component");
                             },
-                            scope, cc.Path()});
+                            scope, cc.Path(), ref});
     }
 
     void PatchScripts(const Json& value, Object& o, const Scope& scope, const LoadContext& c) {
@@ -431,8 +482,14 @@ private:
                 for (const auto& n : engine_.Scripts().Names()) known += (known.empty() ? "" : ", ") + n;
                 tc.Fail("unknown script \"" + typeName + "\" (scripts: " + known + ")");
             }
-            Script* script = o.GetScript(*type);
-            if (!script) script = &o.AddScript(*type);
+            if (!o.GetScript(*type)) {
+                // A script's constructor is the game's code: what it throws stops this load only.
+                try {
+                    o.AddScript(*type);
+                } catch (const std::exception& e) {
+                    tc.Fail(typeName + " could not be made: " + e.what());
+                }
+            }
             if (fields.is_null()) return;
             if (!fields.is_object()) fc.Expected("an object of field values", fields);
             ObjectRef ref = o.Ref();
@@ -441,9 +498,10 @@ private:
                                     Script* s = obj ? obj->GetScript(*type) : nullptr;
                                     if (s) type->fields.ParseObject(*s, fields, ctx, type->name);
                                 },
-                                scope, fc.Path()});
+                                scope, fc.Path(), ref});
         };
         if (value.is_array()) {
+            std::set<std::string> listed;
             for (std::size_t i = 0; i < value.size(); ++i) {
                 LoadContext sc = c.Child(i);
                 const Json& s = value[i];
@@ -452,8 +510,13 @@ private:
                 if (!s.contains("type") || !s["type"].is_string()) {
                     sc.Child("type").Expected("the name of a script class", s.value("type", Json()));
                 }
-                fieldsOf(s["type"].get<std::string>(), s.value("fields", Json()), sc.Child("type"),
-                         sc.Child("fields"));
+                // Entries of one type merge into one script, so a second would quietly
+                // overwrite the first one's fields.
+                const std::string& typeName = s["type"].get_ref<const std::string&>();
+                if (!listed.insert(typeName).second) {
+                    sc.Child("type").Fail(typeName + " is listed twice; an object carries one script of each type");
+                }
+                fieldsOf(typeName, s.value("fields", Json()), sc.Child("type"), sc.Child("fields"));
             }
         } else if (value.is_object()) {
             for (auto it = value.begin(); it != value.end(); ++it) {
@@ -465,7 +528,7 @@ private:
         }
     }
 
-    void ApplyPatch(const Json& j, Object& o, const Scope& scope, const LoadContext& c, int depth) {
+    void ApplyPatch(const Json& j, Object& o, const Scope& scope, const LoadContext& c) {
         if (j.contains("name")) {
             LoadContext nc = c.Child("name");
             if (!j["name"].is_string() || j["name"].get<std::string>().empty()) {
@@ -501,12 +564,13 @@ private:
             LoadContext cc = c.Child("children");
             if (!j["children"].is_array()) cc.Expected("an array of objects", j["children"]);
             for (std::size_t i = 0; i < j["children"].size(); ++i) {
-                BuildObject(j["children"][i], &o, scope, cc.Child(i), depth);
+                BuildObject(j["children"][i], &o, scope, cc.Child(i));
             }
         }
     }
 
-    void BindClips() {
+    // Component state that depends on all of its fields: clip data, slider values.
+    void FinishComponents() {
         std::vector<Object*> all;
         for (Object* root : stagedRoots()) {
             std::vector<Object*> stack{root};
@@ -519,6 +583,8 @@ private:
         }
         Resources& res = engine_.GetResources();
         for (Object* o : all) {
+            // Its fields may have come in any order, from several patches: clamp once at the end.
+            if (auto* slider = o->Get<Slider>()) slider->SetValueWithoutNotify(slider->Value());
             if (auto* player = o->Get<AnimationPlayer>()) {
                 std::vector<const AnimationClip*> loaded;
                 for (const auto& clip : player->clips) {
@@ -545,6 +611,8 @@ private:
     World& world_;
     std::vector<ObjectRef> detached_;
     std::vector<Pending> pending_;
+    std::vector<std::string> templateChain_;  // the scene being built, and the templates below it
+    std::vector<std::string> prefabChain_;    // prefabs whose contents are being built
     Scope currentScope_;
     bool eventPassesValue_ = false;
 };
@@ -584,6 +652,15 @@ void FieldTraits<Binding>::Parse(const Json& j, Binding& out, const LoadContext&
         b.hasArg = true;
     } else if (b.op->arity == 1 && !resolver.EventPassesValue()) {
         c.Fail(typeName + "." + opName + " takes an argument: expected \"arg\" with " + b.op->argExpected);
+    } else if (b.op->arity == 1) {
+        // The slider hands over its value as a number; an op that takes anything else would
+        // fail on every change, far from this line of the file.
+        try {
+            b.op->parseArg(Json(0), c);
+        } catch (const LoadError&) {
+            oc.Fail(typeName + "." + opName + " takes " + b.op->argExpected +
+                    ", but a slider passes a number (or give \"arg\")");
+        }
     }
     out = std::move(b);
 }
@@ -598,9 +675,18 @@ const RecordType<AnimatorStateInfo>& AnimatorStateInfo::Record() {
 
 Vec2 BuildScene(Engine& engine, const std::string& sceneName) {
     Builder builder(engine);
-    Vec2 canvas = builder.BuildSceneFile(sceneName, 0);
-    builder.Finish();
-    return canvas;
+    try {
+        Vec2 canvas = builder.BuildTopScene(sceneName);
+        builder.Finish();
+        return canvas;
+    } catch (const LoadError&) {
+        builder.FreeDetached();
+        throw;
+    } catch (const std::exception& e) {
+        // The engine counts on a LoadError to throw the staged scene away.
+        builder.FreeDetached();
+        throw LoadError(sceneName, "", std::string("could not be built: ") + e.what());
+    }
 }
 
 }  // namespace core
