@@ -313,9 +313,9 @@ int Run(const Options& options) {
             if (lastFrame) break;
             if (options.headless && !options.frames) break;  // a headless run without --frames is one frame
             if (!options.headless) {
-                auto busy = std::chrono::steady_clock::now() - frameStart;
-                auto rest = std::chrono::duration<double>(kFrameTime) - busy;
-                if (rest.count() > 0) SDL_Delay(static_cast<Uint32>(rest.count() * 1000.0));
+                double busy = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
+                double rest = kFrameTime - busy;  // seconds
+                if (rest > 0) SDL_Delay(static_cast<Uint32>(rest * 1000.0));
             }
         }
         if (!options.screenshot.empty()) {

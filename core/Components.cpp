@@ -31,7 +31,7 @@ bool Button::CanBeClicked() const {
 
 void Button::Click(Log& log) {
     auto bound = onClick;
-    auto runtime = runtime_;
+    auto runtime = runtime_.value;
     for (const auto& b : bound) b.Invoke(log);
     for (const auto& listener : runtime) {
         try {
@@ -47,7 +47,8 @@ void GridLayout::Apply() {
     for (Object* c : object->Children()) {
         if (c->ActiveSelf() && !c->IsBeingRemoved()) shown.push_back(c);
     }
-    laidOut_.assign(shown.begin(), shown.end());
+    laidOut_.clear();
+    for (Object* c : shown) laidOut_.push_back(c->Ref());
     laidOutCell_ = cellSize;
     laidOutSpacing_ = spacing;
     laidOutColumns_ = columns;
@@ -87,7 +88,7 @@ void GridLayout::ApplyIfChanged() {
         std::size_t k = 0;
         for (Object* c : object->Children()) {
             if (!c->ActiveSelf() || c->IsBeingRemoved()) continue;
-            if (k >= laidOut_.size() || laidOut_[k] != c) {
+            if (k >= laidOut_.size() || laidOut_[k].Get() != c) {
                 same = false;
                 break;
             }
@@ -112,9 +113,16 @@ void Slider::SetValue(float v, Log& log) {
     value_ = next;
     std::any value = value_;
     auto bound = onValueChanged;
-    auto runtime = runtime_;
+    auto runtime = runtime_.value;
     for (const auto& b : bound) b.Invoke(log, &value);
-    for (const auto& listener : runtime) listener(value_);
+    for (const auto& listener : runtime) {
+        // As with clicks: a listener's error is logged and the others still hear the value.
+        try {
+            listener(value_);
+        } catch (const std::exception& e) {
+            log.Error(std::string("value listener: ") + e.what());
+        }
+    }
 }
 
 // ---- animation player ----
@@ -214,25 +222,48 @@ void AnimationPlayer::Sample() {
     }
 }
 
-void AnimationPlayer::FireEvents(const AnimationState& state, float from, float to, Log&) {
-    for (const auto& e : state.clip->events) {
-        bool forward = from <= to;
-        bool hit = forward ? (e.time > from && e.time <= to) || (from == 0 && e.time == 0)
-                           : (e.time < from && e.time >= to) ||
-                                 (from == state.clip->length && e.time == from);
-        if (!hit) continue;
-        std::any arg;
-        if (e.arg.is_boolean()) {
-            arg = e.arg.get<bool>();
-        } else if (e.arg.is_number_integer()) {
-            arg = e.arg.get<std::int32_t>();
-        } else if (e.arg.is_number()) {
-            arg = e.arg.get<float>();
-        } else if (e.arg.is_string()) {
-            arg = e.arg.get<std::string>();
-        }
-        object->GetEngine().SendMessage(object->Ref(), e.op, arg);
+namespace {
+// Whether an event at clip time `t` lies in the stretch passed by a step from `from` to `to`.
+// A looping clip that came round passed the end and then the start (backwards: the other way);
+// the first step from the very start (or, backwards, the very end) takes in the event there.
+bool EventPassed(float t, float from, float to, bool forward, float length) {
+    bool wrapped = forward ? to < from : to > from;
+    if (forward) {
+        if (wrapped) return t > from || t <= to;
+        return (t > from && t <= to) || (from == 0 && t == 0);
     }
+    if (wrapped) return t < from || t >= to;
+    return (t < from && t >= to) || (from == length && t == length);
+}
+
+std::any EventArg(const Json& arg) {
+    if (arg.is_boolean()) return arg.get<bool>();
+    if (arg.is_number_integer()) return arg.get<std::int32_t>();
+    if (arg.is_number()) return arg.get<float>();
+    if (arg.is_string()) return arg.get<std::string>();
+    return {};
+}
+
+// Sends the events passed, in the order the clip passed them (the end before the start when it
+// came round), whatever their order in the clip file.
+void SendEvents(Object& object, const AnimationClip& clip, float from, float to, bool forward) {
+    std::vector<std::pair<float, const AnimEvent*>> passed;  // how far along the step, event
+    for (const auto& e : clip.events) {
+        if (!EventPassed(e.time, from, to, forward, clip.length)) continue;
+        float along = forward ? e.time - from : from - e.time;
+        if (along < 0) along += clip.length;  // beyond the wrap
+        passed.emplace_back(along, &e);
+    }
+    std::stable_sort(passed.begin(), passed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [along, e] : passed) {
+        object.GetEngine().SendMessage(object.Ref(), e->op, EventArg(e->arg));
+    }
+}
+}  // namespace
+
+void AnimationPlayer::FireEvents(const AnimationState& state, float from, float to, Log&) {
+    SendEvents(*object, *state.clip, from, to, state.speed >= 0);
 }
 
 void AnimationPlayer::Advance(float dt, Log& log) {
@@ -241,8 +272,9 @@ void AnimationPlayer::Advance(float dt, Log& log) {
         AnimationState& s = states_[i];
         if (!s.playing) continue;
         float length = s.clip->length;
+        float step = dt * s.speed;
         float from = s.time;
-        float to = from + dt * s.speed;
+        float to = from + step;
         bool ended = false;
         if (s.clip->loop && length > 0) {
             if (to > length || to < 0) to = std::fmod(std::fmod(to, length) + length, length);
@@ -254,12 +286,12 @@ void AnimationPlayer::Advance(float dt, Log& log) {
             ended = true;
         }
         s.time = to;
+        // Stopped before its events run, so that an event at the end may start it again.
+        if (ended) s.playing = false;
         ApplyAt(s, to);
-        FireEvents(states_[i], from, to, log);
-        if (ended) {
-            states_[i].playing = false;
-            anyEnded = true;
-        }
+        // While time stands still (a pause) nothing is passed, so nothing is sent again.
+        if (step != 0 || ended) FireEvents(s, from, to, log);
+        anyEnded = anyEnded || ended;
     }
     if (anyEnded && !IsPlaying() && !queue_.empty()) {
         std::string next = queue_.front();
@@ -300,20 +332,17 @@ void AnimationStateMachine::Advance(float dt, Log&) {
     const AnimationClip* clip = ClipOf(current_);
     if (!clip) return;
     float from = time_;
-    time_ += dt * speed;
+    float step = dt * speed;
+    time_ += step;
     bool ended = false;
     if (clip->loop && clip->length > 0) {
-        time_ = std::fmod(time_, clip->length);
+        if (time_ > clip->length) time_ = std::fmod(time_, clip->length);
     } else if (time_ >= clip->length) {
         time_ = clip->length;
         ended = true;
     }
     clip->Apply(*object, time_);
-    for (const auto& e : clip->events) {
-        if ((e.time > from && e.time <= time_) || (from == 0 && e.time == 0)) {
-            object->GetEngine().SendMessage(object->Ref(), e.op);
-        }
-    }
+    if (step != 0 || ended) SendEvents(*object, *clip, from, time_, true);
     if (ended) {
         for (const auto& s : states) {
             if (s.name == current_ && !s.next.empty()) {
@@ -327,15 +356,16 @@ void AnimationStateMachine::Advance(float dt, Log&) {
 // ---- sound source ----
 
 void SoundSource::Play() {
-    playing_ = true;
-    time_ = 0.0f;
-    ++playCount_;
+    PlayState& s = state_.value;
+    s.playing = true;
+    s.time = 0.0f;
+    ++s.playCount;
     object->GetEngine().AddSoundEvent({SoundEvent::Kind::Play, object->Ref(), clip, volume, pitch});
 }
 
 void SoundSource::Stop() {
-    if (!playing_) return;
-    playing_ = false;
+    if (!state_.value.playing) return;
+    state_.value.playing = false;
     object->GetEngine().AddSoundEvent({SoundEvent::Kind::Stop, object->Ref(), clip, volume, pitch});
 }
 
@@ -346,18 +376,19 @@ void SoundSource::PlayOneShot(const SoundRef& sound, float volumeScale) {
 }
 
 void SoundSource::NotifyEnded(unsigned count) {
-    if (count == playCount_ && !loop) playing_ = false;
+    if (count == state_.value.playCount && !loop) state_.value.playing = false;
 }
 
 void SoundSource::Advance(float dt, float clipLength) {
-    if (!playing_) return;
-    time_ += dt * std::fabs(pitch);
+    PlayState& s = state_.value;
+    if (!s.playing) return;
+    s.time += dt * std::fabs(pitch);
     if (clipLength <= 0) return;
-    if (time_ >= clipLength) {
+    if (s.time >= clipLength) {
         if (loop) {
-            time_ = std::fmod(time_, clipLength);
+            s.time = std::fmod(s.time, clipLength);
         } else {
-            playing_ = false;
+            s.playing = false;
         }
     }
 }

@@ -23,6 +23,19 @@ struct Component {
     Object* object = nullptr;
 };
 
+// Run-time state that belongs to one component: a copied component starts with a fresh one, as a
+// new component would (listeners a script added capture that script; a copy has not played).
+template <class T>
+struct FreshOnCopy {
+    T value{};
+    FreshOnCopy() = default;
+    FreshOnCopy(const FreshOnCopy&) {}
+    FreshOnCopy& operator=(const FreshOnCopy&) {
+        value = T{};
+        return *this;
+    }
+};
+
 enum class TextAlign { UpperLeft, Upper, UpperRight, Left, Center, Right, LowerLeft, Lower, LowerRight };
 
 struct Text : Component {
@@ -61,9 +74,9 @@ struct Button : Component {
     std::vector<Binding> onClick;  // bound in the scene file
 
     // Added at run time; RemoveAllListeners clears only these, never the scene's bindings.
-    void AddListener(std::function<void()> listener) { runtime_.push_back(std::move(listener)); }
-    void RemoveAllListeners() { runtime_.clear(); }
-    std::size_t RuntimeListenerCount() const { return runtime_.size(); }
+    void AddListener(std::function<void()> listener) { runtime_.value.push_back(std::move(listener)); }
+    void RemoveAllListeners() { runtime_.value.clear(); }
+    std::size_t RuntimeListenerCount() const { return runtime_.value.size(); }
 
     bool CanBeClicked() const;  // shown, own switch on, interactable
     // Runs the scene bindings, then the run-time listeners (each list as it was when the click
@@ -71,7 +84,7 @@ struct Button : Component {
     void Click(Log& log);
 
 private:
-    std::vector<std::function<void()>> runtime_;
+    FreshOnCopy<std::vector<std::function<void()>>> runtime_;
 };
 
 struct GridLayout : Component {
@@ -87,7 +100,7 @@ struct GridLayout : Component {
     void ApplyIfChanged();
 
 private:
-    std::vector<const Object*> laidOut_;
+    std::vector<ObjectRef> laidOut_;  // handles: a new child in a freed child's memory is new
     Vec2 laidOutCell_{-1, -1}, laidOutSpacing_{-1, -1}, laidOutSize_{-1, -1};
     int laidOutColumns_ = -1;
 };
@@ -103,14 +116,14 @@ struct Slider : Component {
     float Value() const { return value_; }
     void SetValue(float v, Log& log);  // notifies when the stored value changes
     void SetValueWithoutNotify(float v);
-    void AddListener(std::function<void(float)> listener) { runtime_.push_back(std::move(listener)); }
-    void RemoveAllListeners() { runtime_.clear(); }
+    void AddListener(std::function<void(float)> listener) { runtime_.value.push_back(std::move(listener)); }
+    void RemoveAllListeners() { runtime_.value.clear(); }
 
 private:
     friend struct ComponentFields;
     float Clamp(float v) const;
     float value_ = 0.0f;
-    std::vector<std::function<void(float)>> runtime_;
+    FreshOnCopy<std::vector<std::function<void(float)>>> runtime_;
 };
 
 // One playing position of a clip inside an animation player.
@@ -191,17 +204,20 @@ struct SoundSource : Component {
     void Play();  // its own clip from the beginning
     void Stop();
     void PlayOneShot(const SoundRef& sound, float volumeScale = 1.0f);
-    bool IsPlaying() const { return playing_; }
-    float Time() const { return time_; }
-    unsigned PlayCount() const { return playCount_; }  // grows on every Play, so a restart shows
+    bool IsPlaying() const { return state_.value.playing; }
+    float Time() const { return state_.value.time; }
+    unsigned PlayCount() const { return state_.value.playCount; }  // grows on every Play, so a restart shows
     // Called by the audio output when a clip that does not loop has played to its end.
     void NotifyEnded(unsigned playCount);
     void Advance(float dt, float clipLength);
 
 private:
-    bool playing_ = false;
-    float time_ = 0.0f;
-    unsigned playCount_ = 0;
+    struct PlayState {
+        bool playing = false;
+        float time = 0.0f;
+        unsigned playCount = 0;
+    };
+    FreshOnCopy<PlayState> state_;
 };
 
 // The scene's selection holder for keyboard and gamepad players.

@@ -116,6 +116,10 @@ void Engine::RunDelayedCalls() {
 void Engine::AdvanceAnimations() {
     float dt = time_.deltaTime;
     world_->ForEach([&](Object& o) {
+        // Most objects carry none of these: look before walking up to the root.
+        if (!o.Get<AnimationPlayer>() && !o.Get<AnimationStateMachine>() && !o.Get<SoundSource>()) {
+            return;
+        }
         if (!o.ActiveInHierarchy() || o.IsBeingRemoved()) return;
         if (auto* player = o.Get<AnimationPlayer>(); player && player->enabled) player->Advance(dt, log_);
         if (auto* sm = o.Get<AnimationStateMachine>(); sm && sm->enabled) sm->Advance(dt, log_);
@@ -229,6 +233,7 @@ int Engine::SendMessage(ObjectRef target, std::string_view opName, std::any arg)
     Object* object = target.Get();
     if (!object) return 0;
     std::vector<Script*> scripts;
+    scripts.reserve(object->Scripts().size());
     for (const auto& s : object->Scripts()) scripts.push_back(s.get());
     int count = 0;
     for (Script* s : scripts) {

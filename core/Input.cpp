@@ -6,19 +6,38 @@
 
 namespace core {
 
-void Input::Edges::Press(const std::string& name) { pendingDown.insert(name); }
-void Input::Edges::Release(const std::string& name) { pendingUp.insert(name); }
+bool Input::Edges::HeldNow(const std::string& name) const {
+    auto it = pendingHeld.find(name);
+    return it != pendingHeld.end() ? it->second : held.count(name) > 0;
+}
+
+void Input::Edges::Press(const std::string& name) {
+    // The platform repeats a held key's press; only the first one is the key going down.
+    if (HeldNow(name)) return;
+    pendingDown.insert(name);
+    pendingHeld[name] = true;
+}
+
+void Input::Edges::Release(const std::string& name) {
+    pendingUp.insert(name);
+    pendingHeld[name] = false;
+}
 
 void Input::Edges::Latch() {
+    // A press and a release within one frame both count this frame; whichever came last says
+    // whether it is held afterwards.
     down = std::move(pendingDown);
     up = std::move(pendingUp);
     pendingDown.clear();
     pendingUp.clear();
-    for (const auto& n : down) held.insert(n);
-    for (const auto& n : up) {
-        // A press and a release within one frame still count as a press this frame.
-        held.erase(n);
+    for (const auto& [name, isHeld] : pendingHeld) {
+        if (isHeld) {
+            held.insert(name);
+        } else {
+            held.erase(name);
+        }
     }
+    pendingHeld.clear();
 }
 
 float Input::GetAxis(const std::string& name) const {
@@ -66,7 +85,7 @@ void Input::BeginFrame(float dt) {
             mouseHeld_ = false;
         }
     }
-    touchCount_ = multiTouchEnabled ? pendingTouches_ : std::min(pendingTouches_, 1);
+    touchCount_ = pendingTouches_;
     for (const auto& [name, value] : pendingAxes_) rawAxes_[name] = value;
     pendingAxes_.clear();
     for (const auto& [name, raw] : rawAxes_) {

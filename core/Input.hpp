@@ -2,6 +2,7 @@
 // platform feeds events between frames; Engine::Step latches them as the frame's input.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -33,7 +34,8 @@ public:
     bool GetMouseButtonDown(int button) const;
     bool GetMouseButtonUp(int button) const;
     Vec2 MousePosition() const { return mousePosition_; }
-    int TouchCount() const { return touchCount_; }
+    // The switch counts at once, also when a script turns it in the middle of a frame.
+    int TouchCount() const { return multiTouchEnabled ? touchCount_ : std::min(touchCount_, 1); }
     bool multiTouchEnabled = true;
     DeviceKind deviceKind = DeviceKind::Desktop;
 
@@ -59,6 +61,8 @@ public:
 private:
     struct Edges {
         std::set<std::string> held, down, up, pendingDown, pendingUp;
+        std::map<std::string, bool> pendingHeld;  // each one's last press or release since the latch
+        bool HeldNow(const std::string& name) const;
         void Press(const std::string& name);
         void Release(const std::string& name);
         void Latch();

@@ -9,6 +9,8 @@ namespace core {
 std::string FormatNumber(float value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    // Negative zero (a countdown rounded just past its end) is shown as plain zero, not "-0".
+    if (value == 0.0f) return "0";
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.7G", static_cast<double>(value));
     return buffer;

@@ -65,6 +65,17 @@ void Object::SetAsLastSibling() {
     SetSiblingIndex(static_cast<int>(list.size()));
 }
 
+namespace {
+// The world scale as the rect can hold it (a turn, then a scale per axis), signs kept so that a
+// mirrored object stays mirrored when it moves; LossyScale gives only the sizes. Where a
+// non-uniform scale meets a turn below it the canvas shows a skew that no rect can hold.
+Vec2 SignedWorldScale(const Object& object) {
+    Vec2 s = object.Rect().localScale;
+    for (const Object* o = object.Parent(); o; o = o->Parent()) s = s * o->Rect().localScale;
+    return s;
+}
+}  // namespace
+
 bool Object::IsDescendantOf(const Object* ancestor) const {
     for (const Object* o = parent_; o; o = o->parent_) {
         if (o == ancestor) return true;
@@ -79,7 +90,7 @@ void Object::SetParent(Object* parent, bool keepWorldPosition) {
         return;
     }
     Vec2 worldPosition = WorldPosition();
-    Vec2 worldScale = LossyScale();
+    Vec2 worldScale = SignedWorldScale(*this);
     float worldRotation = WorldRotation();
     bool was = ActiveInHierarchy();
     world_->DetachFromParent(*this);
@@ -89,12 +100,24 @@ void Object::SetParent(Object* parent, bool keepWorldPosition) {
     } else {
         world_->RootListOf(*this).push_back(this);
     }
+    if (parent) {
+        // Under a survivor the subtree lives on with it; under a scene object it ends with it.
+        std::vector<Object*> stack{this};
+        while (!stack.empty()) {
+            Object* o = stack.back();
+            stack.pop_back();
+            o->survives_ = parent->survives_;
+            for (Object* c : o->children_) stack.push_back(c);
+        }
+    }
     if (keepWorldPosition) {
-        Vec2 parentScale = parent ? parent->LossyScale() : Vec2{1, 1};
+        Vec2 parentScale = parent ? SignedWorldScale(*parent) : Vec2{1, 1};
         float parentRotation = parent ? parent->WorldRotation() : 0.0f;
         rect_.localScale = {parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
                             parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y};
-        rect_.localRotation = worldRotation - parentRotation;
+        // A mirrored parent turns its children the other way round (see WorldRotation).
+        float turn = worldRotation - parentRotation;
+        rect_.localRotation = parentScale.x * parentScale.y < 0 ? -turn : turn;
         SetWorldPosition(worldPosition);
     }
     if (was != ActiveInHierarchy()) world_->OnActiveChanged(*this, was);
@@ -196,7 +219,11 @@ Vec2 Object::LossyScale() const { return WorldTransform().Scale(); }
 
 float Object::WorldRotation() const {
     float r = rect_.localRotation;
-    for (const Object* o = parent_; o; o = o->parent_) r += o->rect_.localRotation;
+    for (const Object* o = parent_; o; o = o->parent_) {
+        // Seen through a mirror, a counter-clockwise turn is a clockwise one.
+        if (o->rect_.localScale.x * o->rect_.localScale.y < 0) r = -r;
+        r += o->rect_.localRotation;
+    }
     return r;
 }
 
@@ -216,7 +243,11 @@ std::array<Vec2, 4> Object::WorldCorners() const {
 }
 
 bool Object::ContainsPoint(Vec2 canvasPoint) const {
-    Vec2 local = WorldTransform().Inverse().Apply(canvasPoint);
+    Affine m = WorldTransform();
+    // Scaled flat or to nothing (a pop-in at its first frame): no area, so no point is inside,
+    // and there is no inverse to take the point into the rect's space.
+    if (m.a * m.d - m.b * m.c == 0.0f) return false;
+    Vec2 local = m.Inverse().Apply(canvasPoint);
     Vec2 size = Size();
     Vec2 lo{-rect_.pivot.x * size.x, -rect_.pivot.y * size.y};
     return local.x >= lo.x && local.x <= lo.x + size.x && local.y >= lo.y && local.y <= lo.y + size.y;

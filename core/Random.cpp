@@ -1,6 +1,7 @@
 // Random numbers.
 #include "core/Random.hpp"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -14,7 +15,9 @@ std::int32_t SeededRandom::Range(std::int32_t min, std::int32_t max) {
 
 float SeededRandom::Range(float min, float max) {
     if (max <= min) return min;
-    return min + (max - min) * Value();
+    // Not min + (max - min) * t: the width overflows for wide ranges, and the rounding can step
+    // past max. lerp gives min and max exactly at the ends and stays between them.
+    return std::lerp(min, max, Value());
 }
 
 float SeededRandom::Value() {

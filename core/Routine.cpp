@@ -92,10 +92,11 @@ RoutineId Scheduler::Start(Routine routine, Script* owner, std::string label) {
 }
 
 Scheduler::Entry* Scheduler::FindEntry(RoutineId id) const {
-    for (auto& entry : entries_) {
-        if (entry->id == id && !entry->finished) return entry.get();
-    }
-    return nullptr;
+    // Entries are appended with growing ids and swept in place, so they stay sorted by id.
+    auto before = [](const std::unique_ptr<Entry>& e, RoutineId v) { return e->id < v; };
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), id, before);
+    if (it == entries_.end() || (*it)->id != id || (*it)->finished) return nullptr;
+    return it->get();
 }
 
 Script* Scheduler::OwnerOf(RoutineId id) const {

@@ -254,7 +254,7 @@ public:
 
     Vec2 BuildSceneFile(const std::string& name, const Resources::Document& doc) {
         templateChain_.push_back(name);
-        Json j = ParseText(doc.text, doc.origin);
+        const Json& j = Keep(ParseText(doc.text, doc.origin));
         Scope scope{doc.origin, nullptr};
         LoadContext root = Ctx(scope, "");
         static const std::set<std::string> sceneKeys = {"canvas", "template", "objects", "overrides",
@@ -345,6 +345,12 @@ private:
         return LoadContext(*this, scope.file, path);
     }
 
+    // The pending field values point into the parsed documents, so they live as long as the build.
+    Json& Keep(Json document) {
+        documents_.push_back(std::make_unique<Json>(std::move(document)));
+        return *documents_.back();
+    }
+
     Json ParseText(const std::string& text, const std::string& origin) {
         try {
             return Json::parse(text);
@@ -414,7 +420,7 @@ private:
         if (prefabChain_.size() >= kMaxNesting) pc.Fail("prefabs nest more than 16 deep");
         auto doc = engine_.GetResources().Prefab(name);
         if (!doc) pc.Fail("no prefab named \"" + name + "\"");
-        Json pj = ParseText(doc->text, doc->origin);
+        const Json& pj = Keep(ParseText(doc->text, doc->origin));
         Object& root = NewObject(parent);
         Scope inner{doc->origin, &root};
         LoadContext rc = Ctx(inner, "");
@@ -427,7 +433,7 @@ private:
         ApplyPatch(pj, root, inner, rc);
         prefabChain_.pop_back();
         // The instance's own values go on top, resolved in the instance's file.
-        Json own = j;
+        Json& own = Keep(j);
         own.erase("prefab");
         own.erase("overrides");
         ApplyPatch(own, root, scope, c);
@@ -464,7 +470,7 @@ private:
         o.Add<C>();
         ObjectRef ref = o.Ref();
         bool passesValue = std::is_same_v<C, Slider>;
-        pending_.push_back({[this, ref, &table, value, key, passesValue](const LoadContext& ctx) {
+        pending_.push_back({[this, ref, &table, &value, key, passesValue](const LoadContext& ctx) {
                                 C* component = ref.Get() ? ref.Get()->template Get<C>() : nullptr;
                                 if (!component) return;
                                 SetEventPassesValue(passesValue);
@@ -493,7 +499,7 @@ private:
             if (fields.is_null()) return;
             if (!fields.is_object()) fc.Expected("an object of field values", fields);
             ObjectRef ref = o.Ref();
-            pending_.push_back({[ref, type, fields](const LoadContext& ctx) {
+            pending_.push_back({[ref, type, &fields](const LoadContext& ctx) {
                                     Object* obj = ref.Get();
                                     Script* s = obj ? obj->GetScript(*type) : nullptr;
                                     if (s) type->fields.ParseObject(*s, fields, ctx, type->name);
@@ -516,7 +522,9 @@ private:
                 if (!listed.insert(typeName).second) {
                     sc.Child("type").Fail(typeName + " is listed twice; an object carries one script of each type");
                 }
-                fieldsOf(typeName, s.value("fields", Json()), sc.Child("type"), sc.Child("fields"));
+                static const Json kNoFields;
+                fieldsOf(typeName, s.contains("fields") ? s["fields"] : kNoFields, sc.Child("type"),
+                         sc.Child("fields"));
             }
         } else if (value.is_object()) {
             for (auto it = value.begin(); it != value.end(); ++it) {
@@ -611,6 +619,7 @@ private:
     World& world_;
     std::vector<ObjectRef> detached_;
     std::vector<Pending> pending_;
+    std::vector<std::unique_ptr<Json>> documents_;
     std::vector<std::string> templateChain_;  // the scene being built, and the templates below it
     std::vector<std::string> prefabChain_;    // prefabs whose contents are being built
     Scope currentScope_;

@@ -70,6 +70,7 @@ Object& World::Create(std::string name, Object* parent) {
     Object& object = Allocate(std::move(name));
     if (parent) {
         object.staged_ = parent->staged_;
+        object.survives_ = parent->survives_;
         object.parent_ = parent;
         parent->children_.push_back(&object);
     } else {
@@ -182,24 +183,9 @@ void World::StartPending() {
     }
 }
 
-void World::PreOrder(const std::vector<Object*>& roots,
-                     const std::function<void(Object&)>& visit) const {
-    std::vector<Object*> stack(roots.rbegin(), roots.rend());
-    while (!stack.empty()) {
-        Object* o = stack.back();
-        stack.pop_back();
-        visit(*o);
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
-    }
-}
-
-void World::ForEach(const std::function<void(Object&)>& visit) const {
-    PreOrder(sceneRoots_, visit);
-    PreOrder(survivors_, visit);
-}
-
 void World::RunFrameHooks() {
-    std::vector<std::pair<ObjectRef, Script*>> due;
+    std::vector<std::pair<ObjectRef, Script*>> due = std::move(frameDue_);
+    due.clear();
     ForEach([&](Object& o) {
         for (auto& s : o.scripts_) {
             if (s->started_) due.emplace_back(o.Ref(), s.get());
@@ -210,6 +196,7 @@ void World::RunFrameHooks() {
         if (!o || o->removing_ || !o->ActiveInHierarchy()) continue;
         CallHook(*script, &Script::OnFrame, "per frame");
     }
+    frameDue_ = std::move(due);
 }
 
 namespace {
@@ -372,10 +359,13 @@ Object& World::Copy(const Object& original, Object* parent) {
     }
     // Into place, then hooks (a shown copy runs creation and enable now, scene start later).
     root.staged_ = parent ? parent->staged_ : staging_;
-    for (auto& [from, to] : pairs) to->staged_ = root.staged_;
+    root.survives_ = parent && parent->survives_;
+    for (auto& [from, to] : pairs) {
+        to->staged_ = root.staged_;
+        to->survives_ = root.survives_;
+    }
     root.parent_ = parent;
     if (parent) {
-        root.survives_ = parent->survives_;
         parent->children_.push_back(&root);
     } else {
         RootListOf(root).push_back(&root);
@@ -417,7 +407,8 @@ void World::CommitStaged() {
     std::erase_if(pendingStart_, [](const auto& p) { return !p.first; });
     sceneRoots_ = std::move(stagedRoots_);
     stagedRoots_.clear();
-    PreOrder(sceneRoots_, [](Object& o) { o.staged_ = false; });
+    auto unstage = [](Object& o) { o.staged_ = false; };
+    PreOrder(sceneRoots_, unstage);
     // Creation and enable of every shown script, then scene start in scene order.
     for (Object* root : sceneRoots_) {
         if (root->active_) Activate(*root);

@@ -43,7 +43,11 @@ public:
     Object* FindWithTag(std::string_view tag) const;
     std::vector<Object*> FindAllWithTag(std::string_view tag) const;
     // Every object, shown or hidden, in tree order: the scene first, then the survivors.
-    void ForEach(const std::function<void(Object&)>& visit) const;
+    template <class Visit>
+    void ForEach(Visit&& visit) const {
+        PreOrder(sceneRoots_, visit);
+        PreOrder(survivors_, visit);
+    }
     const std::vector<Object*>& SceneRoots() const { return sceneRoots_; }
     const std::vector<Object*>& Survivors() const { return survivors_; }
     std::size_t ObjectCount() const { return liveCount_; }
@@ -84,7 +88,21 @@ private:
     void EndScripts(Object& object);  // routines of the subtree's scripts end
     Object& CopyTree(const Object& original, Object* parent, RefRemap& map,
                      std::vector<std::pair<const Object*, Object*>>& pairs);
-    void PreOrder(const std::vector<Object*>& roots, const std::function<void(Object&)>& visit) const;
+    // A visit may add objects and children; it sees the tree as it was when each parent was met.
+    template <class Visit>
+    void PreOrder(const std::vector<Object*>& roots, Visit& visit) const {
+        if (roots.empty()) return;
+        std::vector<Object*> stack;
+        stack.reserve(liveCount_);
+        stack.assign(roots.rbegin(), roots.rend());
+        while (!stack.empty()) {
+            Object* o = stack.back();
+            stack.pop_back();
+            visit(*o);
+            const auto& children = o->Children();
+            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+        }
+    }
 
     Engine& engine_;
     Log& log_;
@@ -96,6 +114,7 @@ private:
     std::vector<Object*> stagedRoots_;
     std::vector<ObjectRef> pendingRemoval_;
     std::vector<std::pair<ObjectRef, Script*>> pendingStart_;
+    std::vector<std::pair<ObjectRef, Script*>> frameDue_;  // kept for its capacity
     bool staging_ = false;
     std::size_t liveCount_ = 0;
 

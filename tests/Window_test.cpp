@@ -28,9 +28,15 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    // The extra settings replace inherited ones of the same name.
+    std::vector<std::string> env = extraEnv;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const auto& x : extraEnv) replaced = replaced || x.rfind(name + "=", 0) == 0;
+        if (!replaced) env.push_back(entry);
+    }
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -90,7 +96,8 @@ TEST(WindowTest, OpensAWindowAndQuitsOnTheCloseButton) {
 
     fs::path data = fs::temp_directory_path() / ("bijak-window-" + std::to_string(getpid()));
     pid_t app = Spawn({BIJAK_BINARY, "--data-dir", data.string()},
-                      {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"});
+                      {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy",
+                       "LSAN_OPTIONS=suppressions=" BIJAK_SOURCE_DIR "/tests/lsan.supp"});
     ASSERT_GT(app, 0);
     Window window = 0;
     for (int i = 0; i < 400 && !window; ++i) {
