@@ -196,9 +196,6 @@ int Run(const Options& options) {
     }
     core::Engine engine(std::move(services));
     engine.SetPreferences(std::make_unique<core::FilePreferences>(dataDir / "preferences", engine.GetLog()));
-    engine.GetLog().SetSink([](const core::LogLine& line) {
-        std::cerr << "[" << core::LogLevelName(line.level) << "] " << line.text << "\n";
-    });
     RegisterScripts(engine.Scripts());
     fs::path content = ContentDir(options);
     engine.GetResources().IndexFolder(content);
@@ -227,6 +224,12 @@ int Run(const Options& options) {
         std::cerr << "bijak: " << LastError(engine.GetLog()) << "\n";
         return 2;
     }
+    // From here on every log line goes to stderr as well, those of the start-up included.
+    auto printLine = [](const core::LogLine& line) {
+        std::cerr << "[" << core::LogLevelName(line.level) << "] " << line.text << "\n";
+    };
+    for (const auto& line : engine.GetLog().Lines()) printLine(line);
+    engine.GetLog().SetSink(printLine);
 
     // The output: a window, or an offscreen surface of the same size.
     SDL_Window* window = nullptr;
