@@ -1,12 +1,12 @@
 // The real window: under a virtual X display, bijak opens its window and quits cleanly when
 // the window's close button is pressed (the window manager's delete request).
 #include <gtest/gtest.h>
+
+#include "tests/Process.hpp"
 // After the test framework: Xlib's macros (None, Bool...) would break its headers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,49 +17,12 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    // The extra settings replace inherited ones of the same name.
-    std::vector<std::string> env = extraEnv;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        std::string name = entry.substr(0, entry.find('='));
-        bool replaced = false;
-        for (const auto& x : extraEnv) replaced = replaced || x.rfind(name + "=", 0) == 0;
-        if (!replaced) env.push_back(entry);
-    }
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// Waits for the child; -1 when it is still running after `limit`.
-int WaitExit(pid_t pid, std::chrono::milliseconds limit) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-        std::this_thread::sleep_for(20ms);
-    }
-    return -1;
-}
+using e2e::Spawn;
+using e2e::WaitExit;
 
 Window FindWindow(Display* display, Window root, const char* title) {
     Window parent, *children = nullptr;
@@ -120,9 +83,7 @@ TEST(WindowTest, OpensAWindowAndQuitsOnTheCloseButton) {
         XSendEvent(x, window, False, NoEventMask, &e);
         XFlush(x);
     }
-    int code = WaitExit(app, 10s);
-    if (code == -1) kill(app, SIGKILL), waitpid(app, nullptr, 0);
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(WaitExit(app, 10s), 0);
     XCloseDisplay(x);
     kill(server, SIGTERM);
     waitpid(server, nullptr, 0);
