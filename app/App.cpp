@@ -183,18 +183,24 @@ int Run(const Options& options) {
 
     fs::path dataDir = DataDir(options);
     core::EngineServices services;
+    core::Log* urlLog = nullptr;  // the engine's, once it exists
     services.random = std::make_unique<core::SeededRandom>(options.seed ? *options.seed : std::random_device{}());
     if (!options.headless) {
         auto start = std::chrono::steady_clock::now();
         services.realClock = [start] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         };
-        services.openUrl = [](const std::string& url) {
+        services.openUrl = [&log = urlLog](const std::string& url) {
             // Only web addresses go to the desktop's opener, and never through a shell.
-            if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) SDL_OpenURL(url.c_str());
+            if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) {
+                SDL_OpenURL(url.c_str());
+            } else if (log) {
+                log->Warning("Not opened: \"" + url + "\" is not an http or https address");
+            }
         };
     }
     core::Engine engine(std::move(services));
+    urlLog = &engine.GetLog();
     engine.SetPreferences(std::make_unique<core::FilePreferences>(dataDir / "preferences", engine.GetLog()));
     RegisterScripts(engine.Scripts());
     fs::path content = ContentDir(options);
