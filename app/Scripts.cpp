@@ -1,9 +1,14 @@
-// Every script class that the app's scene files may name. Each game folder adds its classes
-// here as it lands.
+// Every script class that the app's scene files may name.
 #include "app/Scripts.hpp"
+
+#include "progress/Register.hpp"
+#include "services/RegisterNavigationAndSound.hpp"
 
 namespace app {
 
-void RegisterScripts(core::ScriptRegistry& registry) { (void)registry; }
+void RegisterScripts(core::ScriptRegistry& registry) {
+    services::RegisterNavigationAndSound(registry);
+    progress::RegisterScripts(registry);
+}
 
 }  // namespace app

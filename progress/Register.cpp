@@ -1,0 +1,24 @@
+// The level-select, high-score and back-key scripts, for scene files.
+#include "progress/Register.hpp"
+
+#include "progress/HandlingBack.hpp"
+#include "progress/HighScore.hpp"
+#include "progress/LevelScript.hpp"
+#include "progress/LevelScriptBA.hpp"
+#include "progress/LevelScriptDiff.hpp"
+#include "progress/LevelScriptSame.hpp"
+#include "progress/LevelScriptTF.hpp"
+
+namespace progress {
+
+void RegisterScripts(core::ScriptRegistry& registry) {
+    registry.Add(LevelScript::Type());
+    registry.Add(LevelScriptBA::Type());
+    registry.Add(LevelScriptTF::Type());
+    registry.Add(LevelScriptSame::Type());
+    registry.Add(LevelScriptDiff::Type());
+    registry.Add(HighScore::Type());
+    registry.Add(HandlingBack::Type());
+}
+
+}  // namespace progress

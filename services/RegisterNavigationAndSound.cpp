@@ -1,0 +1,34 @@
+// The navigation, pause, music, sound-toggle and play-sound scripts, for scene files.
+#include "services/RegisterNavigationAndSound.hpp"
+
+#include "services/DORGlobalMusic.hpp"
+#include "services/DORLoadLevel.hpp"
+#include "services/DORPlaySound.hpp"
+#include "services/DORToggleSound.hpp"
+#include "services/KUVGlobalMusic.hpp"
+#include "services/KUVLoadLevel.hpp"
+#include "services/KUVToggleSound.hpp"
+#include "services/ZEVGlobalMusic.hpp"
+#include "services/ZEVLoadLevel.hpp"
+#include "services/ZEVPause.hpp"
+#include "services/ZEVPlaySound.hpp"
+#include "services/ZEVToggleSound.hpp"
+
+namespace services {
+
+void RegisterNavigationAndSound(core::ScriptRegistry& registry) {
+    registry.Add(Zevrana::ZEVLoadLevel::Type());
+    registry.Add(Dorlune::DORLoadLevel::Type());
+    registry.Add(Kuvesta::KUVLoadLevel::Type());
+    registry.Add(Zevrana::ZEVPause::Type());
+    registry.Add(Zevrana::ZEVGlobalMusic::Type());
+    registry.Add(Dorlune::DORGlobalMusic::Type());
+    registry.Add(Kuvesta::KUVGlobalMusic::Type());
+    registry.Add(Zevrana::Types::ZEVToggleSound::Type());
+    registry.Add(Dorlune::Types::DORToggleSound::Type());
+    registry.Add(Kuvesta::Types::KUVToggleSound::Type());
+    registry.Add(Zevrana::ZEVPlaySound::Type());
+    registry.Add(Dorlune::DORPlaySound::Type());
+}
+
+}  // namespace services

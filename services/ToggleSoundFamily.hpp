@@ -1,0 +1,73 @@
+// The sound toggle, written once for the three games: switches a sound source between an on and
+// an off volume, keeps the choice in the preferences, and shows it by dimming its button.
+#pragma once
+
+#include <string>
+
+#include "core/Engine.hpp"
+
+namespace services {
+
+template <class Member>
+class ToggleSoundFamily : public core::Script {
+public:
+    std::string soundObjectTag;
+    core::ObjectRef soundObject;
+    std::string playerPref = "SoundVolume";
+    float currentState = 1.0f;
+    float volumeOn = 1.0f;
+    float volumeOff = 0.0f;
+
+    void OnCreate() override {
+        FindSoundObject();
+        float fallback = currentState;
+        if (auto* source = SoundSourceOf()) fallback = source->volume;
+        currentState = GetEngine().Prefs().GetFloat(playerPref, fallback);
+        SetSound();
+    }
+
+    void SetSound() {
+        FindSoundObject();
+        GetEngine().Prefs().SetFloat(playerPref, currentState);
+        if (auto* image = GetObject().template Get<core::Image>()) {
+            // The drawing material's colour is white: only the opacity tells on from off.
+            image->color = {1.0f, 1.0f, 1.0f, currentState == volumeOn ? 1.0f : 0.5f};
+        }
+        if (auto* source = SoundSourceOf()) source->volume = currentState;
+    }
+
+    void ToggleSound() {
+        currentState = currentState == volumeOn ? volumeOff : volumeOn;
+        SetSound();
+    }
+
+    void StartSound() {
+        if (auto* source = SoundSourceOf()) source->Play();
+    }
+
+protected:
+    explicit ToggleSoundFamily(std::string defaultTag) : soundObjectTag(std::move(defaultTag)) {}
+
+    static core::ScriptClass<Member> Table(std::string name) {
+        return core::ScriptClass<Member>(std::move(name))
+            .Field("soundObjectTag", &Member::soundObjectTag)
+            .Field("soundObject", &Member::soundObject)
+            .Field("playerPref", &Member::playerPref)
+            .Field("volumeOn", &Member::volumeOn)
+            .Field("volumeOff", &Member::volumeOff)
+            .Op("SetSound", &Member::SetSound)
+            .Op("ToggleSound", &Member::ToggleSound)
+            .Op("StartSound", &Member::StartSound);
+    }
+
+private:
+    void FindSoundObject() {
+        if (!soundObject && !soundObjectTag.empty()) soundObject = GetEngine().FindWithTag(soundObjectTag);
+    }
+    core::SoundSource* SoundSourceOf() const {
+        core::Object* o = soundObject.Get();
+        return o ? o->Get<core::SoundSource>() : nullptr;
+    }
+};
+
+}  // namespace services
