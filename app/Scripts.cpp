@@ -3,11 +3,13 @@
 
 #include "progress/Register.hpp"
 #include "services/RegisterNavigationAndSound.hpp"
+#include "services/RegisterSelectionAndAnimation.hpp"
 
 namespace app {
 
 void RegisterScripts(core::ScriptRegistry& registry) {
     services::RegisterNavigationAndSound(registry);
+    services::RegisterSelectionAndAnimation(registry);
     progress::RegisterScripts(registry);
 }
 

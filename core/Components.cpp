@@ -127,18 +127,16 @@ void Slider::SetValue(float v, Log& log) {
 
 // ---- animation player ----
 
-namespace {
-std::string ClipName(const std::string& key) {
+std::string ClipStateName(const std::string& key) {
     auto slash = key.rfind('/');
     return slash == std::string::npos ? key : key.substr(slash + 1);
 }
-}  // namespace
 
 void AnimationPlayer::Bind(const std::vector<const AnimationClip*>& loaded) {
     states_.clear();
     for (const AnimationClip* clip : loaded) {
         AnimationState state;
-        state.name = ClipName(clip->name);
+        state.name = ClipStateName(clip->name);
         state.clip = clip;
         states_.push_back(state);
     }
@@ -152,7 +150,7 @@ AnimationState* AnimationPlayer::State(const std::string& name) {
 }
 
 void AnimationPlayer::Play() {
-    if (defaultClip) Play(ClipName(defaultClip.key));
+    if (defaultClip) Play(ClipStateName(defaultClip.key));
 }
 
 bool AnimationPlayer::Play(const std::string& name) {

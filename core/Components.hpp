@@ -126,6 +126,9 @@ private:
     FreshOnCopy<std::vector<std::function<void(float)>>> runtime_;
 };
 
+// The name a player gives the state of a clip: the last segment of the clip's key.
+std::string ClipStateName(const std::string& clipKey);
+
 // One playing position of a clip inside an animation player.
 struct AnimationState {
     std::string name;

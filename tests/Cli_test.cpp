@@ -43,7 +43,7 @@ TEST(CliTest, HeadlessRunWritesAScreenshotAndADumpOfTheScene) {
     EXPECT_EQ((*title)["text"], "Bijak");
     EXPECT_EQ((*title)["shown"], true);
     EXPECT_FALSE(title->contains("interactable"));  // no button, so no such key
-    const Json* button = ObjectAt(dump, "Canvas/Menu/ButtonKuiz");
+    const Json* button = ObjectAt(dump, "Canvas/Menu/Games/ButtonKuiz");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ((*button)["interactable"], true);
     EXPECT_EQ((*button)["picture"], "UI/button");
@@ -66,7 +66,7 @@ TEST(CliTest, ExitCodesForBadCommandLinesScenesAndInput) {
     TempDir dir;
     std::string script = dir.File("input.jsonl");
     {
-        std::ofstream(script) << R"({"frame": 2, "click": "Canvas/Menu/ButtonKuiz"})" << "\n"
+        std::ofstream(script) << R"({"frame": 2, "click": "Canvas/Menu/Games/ButtonKuiz"})" << "\n"
                               << R"({"frame": 3, "click": "Canvas/Menu/Nowhere"})" << "\n";
     }
     struct Case {
