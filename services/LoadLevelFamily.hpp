@@ -21,7 +21,8 @@ public:
 
     void OnSceneStart() override {
         if (core::ObjectRef controller = GetEngine().FindWithTag("GameController")) gameController = controller;
-        if (!soundSource) {
+        // Untagged objects carry the empty tag: a blank tag names no object.
+        if (!soundSource && !soundSourceTag.empty()) {
             if (core::ObjectRef tagged = GetEngine().FindWithTag(soundSourceTag)) soundSource = tagged;
         }
     }
