@@ -50,6 +50,10 @@ void Engine::Step(float dt) {
     }
     clock_.realTime = time_.realtimeSinceStartup;
     float scaled = dt * std::max(0.0f, time_.timeScale);
+    // The clock is this frame's before any input is handled, so a delay that a click starts
+    // counts from this frame.
+    time_.time += scaled;
+    clock_.scaledTime = time_.time;
 
     // Input for this frame, then the pointer and selection input it holds.
     input_.BeginFrame(dt);
@@ -60,8 +64,6 @@ void Engine::Step(float dt) {
     RunFixedTicks();
 
     time_.deltaTime = scaled;
-    time_.time += scaled;
-    clock_.scaledTime = time_.time;
 
     world_->StartPending();
     world_->RunFrameHooks();

@@ -230,6 +230,7 @@ Object* World::Find(std::string_view nameOrPath) const {
 }
 
 Object* World::FindWithTag(std::string_view tag) const {
+    if (tag.empty()) return nullptr;  // untagged is not a tag
     Object* found = nullptr;
     ForEach([&](Object& o) {
         if (!found && !o.removing_ && o.Tag() == tag && o.ActiveInHierarchy()) found = &o;
@@ -238,6 +239,7 @@ Object* World::FindWithTag(std::string_view tag) const {
 }
 
 std::vector<Object*> World::FindAllWithTag(std::string_view tag) const {
+    if (tag.empty()) return {};
     std::vector<Object*> found;
     ForEach([&](Object& o) {
         if (!o.removing_ && o.Tag() == tag && o.ActiveInHierarchy()) found.push_back(&o);

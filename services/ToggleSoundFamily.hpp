@@ -26,6 +26,12 @@ public:
         SetSound();
     }
 
+    // A music object that this screen brings along steps aside in its own creation step, which
+    // may come after this toggle's: the state then goes to the music that plays on.
+    void OnSceneStart() override {
+        if (core::Object* o = soundObject.Get(); o && o->IsBeingRemoved()) SetSound();
+    }
+
     void SetSound() {
         FindSoundObject();
         GetEngine().Prefs().SetFloat(playerPref, currentState);
@@ -62,6 +68,8 @@ protected:
 
 private:
     void FindSoundObject() {
+        // An object on its way out counts as gone, as it will by the end of the frame.
+        if (core::Object* o = soundObject.Get(); o && o->IsBeingRemoved()) soundObject = {};
         if (!soundObject && !soundObjectTag.empty()) soundObject = GetEngine().FindWithTag(soundObjectTag);
     }
     core::SoundSource* SoundSourceOf() const {
