@@ -257,4 +257,10 @@ std::string FirstError(core::Engine& engine) {
     return {};
 }
 
+std::string LoadMenu(core::Engine& engine, const MenuShape& shape, const std::string& text) {
+    engine.GetResources().AddSceneText("Menu", text);
+    if (!engine.LoadSceneNow("Menu")) return FirstError(engine);
+    return CheckShape(engine, shape);
+}
+
 }  // namespace bench

@@ -45,5 +45,8 @@ std::string CheckShape(core::Engine& engine, const MenuShape& shape);
 
 // The first error line of the engine's log, or an empty string.
 std::string FirstError(core::Engine& engine);
+// Registers the menu's text as the scene "Menu", loads it and checks its shape; the error, or
+// an empty text when the menu is ready.
+std::string LoadMenu(core::Engine& engine, const MenuShape& shape, const std::string& text);
 
 }  // namespace bench

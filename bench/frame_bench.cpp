@@ -20,12 +20,7 @@ void BM_FrameStep_Menu500(benchmark::State& state) {
     const bench::MenuShape shape = bench::FiveHundredObjects();
     core::Engine engine;
     bench::PrepareEngine(engine);
-    engine.GetResources().AddSceneText("Menu", bench::MenuSceneJson(shape));
-    if (!engine.LoadSceneNow("Menu")) {
-        state.SkipWithError(bench::FirstError(engine).c_str());
-        return;
-    }
-    if (std::string e = bench::CheckShape(engine, shape); !e.empty()) {
+    if (std::string e = bench::LoadMenu(engine, shape, bench::MenuSceneJson(shape)); !e.empty()) {
         state.SkipWithError(e.c_str());
         return;
     }

@@ -12,13 +12,8 @@ void BM_LoadScene(benchmark::State& state) {
     std::string text = bench::MenuSceneJson(shape);
     core::Engine engine;
     bench::PrepareEngine(engine);
-    engine.GetResources().AddSceneText("Menu", text);
     // Every measured load also ends the copy of the scene that the one before it left.
-    if (!engine.LoadSceneNow("Menu")) {
-        state.SkipWithError(bench::FirstError(engine).c_str());
-        return;
-    }
-    if (std::string e = bench::CheckShape(engine, shape); !e.empty()) {
+    if (std::string e = bench::LoadMenu(engine, shape, text); !e.empty()) {
         state.SkipWithError(e.c_str());
         return;
     }
