@@ -187,6 +187,28 @@ TEST_F(MenuTest, TheHighScoreLabelShowsTheVerticalQuizBest) {
     EXPECT_EQ(engine.Find("HighScore")->Get<core::Text>()->text, "1234.5");
 }
 
+TEST(MenuRelaunchTest, TheNextLaunchStartsMuted) {
+    TempDir dir;
+    auto launch = [&](auto&& play) {
+        core::Engine engine;
+        engine.SetPreferences(std::make_unique<core::FilePreferences>(dir.File("preferences"), engine.GetLog()));
+        app::RegisterScripts(engine.Scripts());
+        engine.GetResources().IndexFolder(std::string(BIJAK_SOURCE_DIR) + "/content");
+        ASSERT_TRUE(engine.LoadSceneNow("QB_StartMenu"));
+        engine.Step(kFrame);
+        play(engine);
+    };
+    launch([](core::Engine& engine) {
+        core::ObjectRef toggle = engine.Find("Canvas/ButtonBunyi");
+        toggle->GetScript("ZEVToggleSound")->Call("ToggleSound");
+        EXPECT_FLOAT_EQ(engine.FindWithTag("Music")->Get<core::SoundSource>()->volume, 0.0f);
+    });
+    launch([](core::Engine& engine) {
+        EXPECT_FLOAT_EQ(engine.FindWithTag("Music")->Get<core::SoundSource>()->volume, 0.0f);
+        EXPECT_FLOAT_EQ(engine.Find("Canvas/ButtonBunyi")->Get<core::Image>()->color.a, 0.5f);
+    });
+}
+
 // From outside, as a player's launches would go: the binary with its data directory.
 TEST(MenuLaunchTest, ToggledSoundStaysOffForTheNextLaunchAndEscapeQuits) {
     TempDir dir;
