@@ -1,0 +1,40 @@
+// Reading the XML question format: every "record" element, at any depth, is a question. The
+// quiz controller and a category read it with small differences; both build the new bank
+// aside, so a read that fails leaves the bank the caller had.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/Log.hpp"
+#include "core/Resources.hpp"
+#include "quiz/Types/Question.hpp"
+
+namespace Zevrana {
+
+struct BankReadOptions {
+    // The controller's reader reads follow-up texts and answer pictures and checks the answer
+    // count against the scene's answer buttons; a category's reader does neither.
+    bool controllerReader = true;
+    int answerObjects = 0;                       // answer buttons of the scene
+    const core::Resources* pictures = nullptr;   // packaged pictures, looked up by name
+};
+
+struct BankReadResult {
+    Types::QuestionArray questions;  // the new bank when the read succeeded
+    int records = 0;                 // records found, the failing one included
+    std::string error;               // names the record that broke the read
+    bool Ok() const { return error.empty(); }
+};
+
+BankReadResult ReadQuestionBank(std::string_view xml, const BankReadOptions& options, core::Log& log);
+
+// The packaged picture "Images/NAME". A name is a key, never a path: anything with a slash, a
+// backslash or a NUL, and the names "." and "..", yield no picture, as a missing name does.
+core::PictureRef PackagedPicture(const core::Resources* pictures, std::string_view name);
+
+// The warnings of a read, as the log shows them.
+std::string AnswerCountWarning(int largestSlot);
+std::string VideoWarning(const std::string& questionSoFar);
+
+}  // namespace Zevrana
