@@ -13,6 +13,7 @@
 
 #include "app/Audio.hpp"
 #include "app/Content.hpp"
+#include "app/CurlDownloader.hpp"
 #include "app/Dump.hpp"
 #include "app/InputScript.hpp"
 #include "app/Renderer.hpp"
@@ -184,6 +185,7 @@ int Run(const Options& options) {
     fs::path dataDir = DataDir(options);
     core::EngineServices services;
     core::Log* urlLog = nullptr;  // the engine's, once it exists
+    services.downloader = std::make_unique<CurlDownloader>();
     services.random = std::make_unique<core::SeededRandom>(options.seed ? *options.seed : std::random_device{}());
     if (!options.headless) {
         auto start = std::chrono::steady_clock::now();

@@ -1,0 +1,143 @@
+// Downloads of web documents with libcurl.
+#include "app/CurlDownloader.hpp"
+
+#include <curl/curl.h>
+
+#include <map>
+
+namespace app {
+
+namespace {
+
+struct Transfer {
+    std::string body;
+    std::string reason;  // from the last status line
+    long long maxBytes = 0;
+    bool tooLarge = false;
+    const std::atomic<bool>* stopping = nullptr;
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    if (static_cast<long long>(t->body.size() + n) > t->maxBytes) {
+        t->tooLarge = true;
+        return 0;  // ends the transfer
+    }
+    t->body.append(data, n);
+    return n;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    std::string line(data, size * count);
+    if (line.rfind("HTTP/", 0) == 0) {
+        // "HTTP/1.1 404 Not Found": the reason is what follows the code.
+        auto first = line.find(' ');
+        auto second = first == std::string::npos ? first : line.find(' ', first + 1);
+        t->reason = second == std::string::npos ? "" : line.substr(second + 1);
+        while (!t->reason.empty() && (t->reason.back() == '\r' || t->reason.back() == '\n')) t->reason.pop_back();
+    }
+    return size * count;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Transfer*>(user)->stopping->load() ? 1 : 0;
+}
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    ~CurlGlobal() { curl_global_cleanup(); }
+};
+
+}  // namespace
+
+CurlDownloader::CurlDownloader() : CurlDownloader(Limits{}) {}
+
+CurlDownloader::CurlDownloader(Limits limits) : limits_(limits) {
+    static CurlGlobal global;  // once per process, before any thread uses curl
+}
+
+CurlDownloader::~CurlDownloader() {
+    stopping_ = true;
+    std::lock_guard lock(mutex_);
+    for (auto& t : threads_) t.join();
+}
+
+std::string CurlDownloader::StatusText(long code, const std::string& serverReason) {
+    static const std::map<long, const char*> reasons = {
+        {400, "Bad Request"},        {401, "Unauthorized"},     {403, "Forbidden"},
+        {404, "Not Found"},          {405, "Method Not Allowed"}, {408, "Request Timeout"},
+        {410, "Gone"},               {429, "Too Many Requests"}, {500, "Internal Server Error"},
+        {501, "Not Implemented"},    {502, "Bad Gateway"},       {503, "Service Unavailable"},
+        {504, "Gateway Timeout"}};
+    auto it = reasons.find(code);
+    std::string reason = it != reasons.end() ? it->second : serverReason;
+    return std::to_string(code) + (reason.empty() ? "" : " " + reason);
+}
+
+std::shared_ptr<core::DownloadJob> CurlDownloader::Start(const std::string& url) {
+    auto job = std::make_shared<core::DownloadJob>();
+    job->url = url;
+    std::lock_guard lock(mutex_);
+    threads_.emplace_back([this, job] { Fetch(job); });
+    return job;
+}
+
+void CurlDownloader::Fetch(std::shared_ptr<core::DownloadJob> job) {
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        job->Complete({"", "Failed: the download client could not start"});
+        return;
+    }
+    Transfer t;
+    t.maxBytes = limits_.maxBytes;
+    t.stopping = &stopping_;
+    char errorText[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(curl, CURLOPT_URL, job->url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxBytes));
+    // Nothing at all for this long ends the download as failed.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits_.silentSeconds);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits_.silentSeconds);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+
+    std::string detail = errorText[0] ? errorText : curl_easy_strerror(code);
+    core::DownloadResult result;
+    if (code == CURLE_OK && status >= 400) {
+        result.error = StatusText(status, t.reason);
+    } else if (code == CURLE_OK) {
+        result.text = std::move(t.body);
+    } else if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        result.error = "Failed: the document is larger than " + std::to_string(limits_.maxBytes / (1024 * 1024)) + " MiB";
+    } else if (code == CURLE_COULDNT_RESOLVE_HOST) {
+        result.error = "Host Not Found: " + detail;
+    } else if (code == CURLE_OPERATION_TIMEDOUT) {
+        result.error = "Failed: nothing arrived for " + std::to_string(limits_.silentSeconds) + " seconds (" + detail + ")";
+    } else if (detail.rfind("Failed", 0) == 0) {
+        result.error = detail;
+    } else {
+        result.error = "Failed: " + detail;
+    }
+    job->Complete(std::move(result));
+}
+
+}  // namespace app

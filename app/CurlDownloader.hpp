@@ -1,0 +1,40 @@
+// Downloads of web documents with libcurl, each on a worker thread of its own. Only http and
+// https, certificates checked, no shell; a body above 32 MiB or a connection silent for 30 s
+// ends as a failed download. The error texts are the ones the quiz's error screen maps.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/Download.hpp"
+
+namespace app {
+
+class CurlDownloader : public core::Downloader {
+public:
+    struct Limits {
+        long long maxBytes = 32LL * 1024 * 1024;
+        long silentSeconds = 30;
+    };
+    CurlDownloader();
+    explicit CurlDownloader(Limits limits);
+    ~CurlDownloader() override;  // stops the downloads under way and waits for their threads
+
+    std::shared_ptr<core::DownloadJob> Start(const std::string& url) override;
+
+    // The text of an HTTP error status: its code and its standard reason ("404 Not Found").
+    static std::string StatusText(long code, const std::string& serverReason);
+
+private:
+    void Fetch(std::shared_ptr<core::DownloadJob> job);
+
+    Limits limits_;
+    std::atomic<bool> stopping_{false};
+    std::mutex mutex_;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace app

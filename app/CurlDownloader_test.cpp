@@ -1,0 +1,151 @@
+// Downloads against real servers on 127.0.0.1: a document, an error status, a refused port, a
+// host that does not resolve, a body above the limit, a silent server, and addresses that are
+// not web addresses.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/CurlDownloader.hpp"
+
+extern char** environ;
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+core::DownloadResult Wait(const std::shared_ptr<core::DownloadJob>& job) {
+    for (int i = 0; i < 3000 && !job->IsDone(); ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(job->IsDone()) << job->url;
+    return job->result;
+}
+
+int ListeningSocket(int& port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    port = ntohs(addr.sin_port);
+    listen(fd, 4);
+    return fd;
+}
+
+// A static file server of the Python standard library, serving a folder on a free port.
+class FileServer {
+public:
+    explicit FileServer(const fs::path& folder) {
+        int probe = ListeningSocket(port_);
+        close(probe);
+        std::string portText = std::to_string(port_);
+        std::string dir = folder.string();
+        const char* argv[] = {"python3", "-m", "http.server", portText.c_str(), "--bind", "127.0.0.1",
+                              "--directory", dir.c_str(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&pid_, "python3", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        for (int i = 0; i < 500 && pid_ > 0 && !Ready(); ++i) std::this_thread::sleep_for(10ms);
+    }
+    ~FileServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool Ready() const {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(port_));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        close(fd);
+        return ok;
+    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+class DownloadTest : public ::testing::Test {
+protected:
+    DownloadTest() : folder(fs::temp_directory_path() / ("bijak-download-" + std::to_string(getpid()))) {
+        fs::create_directories(folder);
+        std::ofstream(folder / "bank.xml") << "<bank><record><Question>Q</Question></record></bank>";
+        std::ofstream(folder / "big.xml") << std::string(5000, 'x');
+    }
+    ~DownloadTest() override { fs::remove_all(folder); }
+    fs::path folder;
+};
+
+TEST_F(DownloadTest, ServedDocumentsErrorStatusesAndTheSizeLimit) {
+    FileServer server(folder);
+    ASSERT_TRUE(server.Ready()) << "python3 -m http.server did not start";
+    CurlDownloader::Limits limits;
+    limits.maxBytes = 1000;
+    CurlDownloader downloader(limits);
+    auto ok = downloader.Start(server.Url("/bank.xml"));
+    auto missing = downloader.Start(server.Url("/nothing.xml"));
+    auto big = downloader.Start(server.Url("/big.xml"));
+    core::DownloadResult r = Wait(ok);
+    EXPECT_TRUE(r.Ok()) << r.error;
+    EXPECT_EQ(r.text, "<bank><record><Question>Q</Question></record></bank>");
+    EXPECT_EQ(Wait(missing).error, "404 Not Found");
+    core::DownloadResult tooBig = Wait(big);
+    EXPECT_EQ(tooBig.text, "");
+    EXPECT_EQ(tooBig.error.rfind("Failed", 0), 0u) << tooBig.error;
+}
+
+TEST_F(DownloadTest, FailuresGiveTheTextsTheErrorScreenMaps) {
+    CurlDownloader::Limits limits;
+    limits.silentSeconds = 1;
+    CurlDownloader downloader(limits);
+    int port = 0;
+    int silent = ListeningSocket(port);  // takes the connection and never answers
+    auto refused = downloader.Start("http://127.0.0.1:9/bank.xml");
+    auto unknown = downloader.Start("http://no-such-host.invalid/bank.xml");
+    auto quiet = downloader.Start("http://127.0.0.1:" + std::to_string(port) + "/bank.xml");
+    EXPECT_EQ(Wait(refused).error.rfind("Failed to connect to 127.0.0.1 port 9", 0), 0u) << refused->result.error;
+    EXPECT_NE(Wait(unknown).error.find("Host Not Found"), std::string::npos) << unknown->result.error;
+    EXPECT_EQ(Wait(quiet).error.rfind("Failed", 0), 0u) << quiet->result.error;
+    close(silent);
+}
+
+TEST_F(DownloadTest, OnlyWebAddressesAreFetched) {
+    CurlDownloader downloader;
+    std::string secret = (folder / "bank.xml").string();
+    for (std::string url : {"file://" + secret, std::string("ftp://127.0.0.1/bank.xml"), std::string("gopher://127.0.0.1/")}) {
+        core::DownloadResult r = Wait(downloader.Start(url));
+        EXPECT_FALSE(r.Ok()) << url;
+        EXPECT_EQ(r.text, "") << url;
+    }
+}
+
+TEST(DownloadStatusTest, ErrorStatusesReadAsCodeAndReason) {
+    EXPECT_EQ(CurlDownloader::StatusText(404, "File not found"), "404 Not Found");
+    EXPECT_EQ(CurlDownloader::StatusText(500, ""), "500 Internal Server Error");
+    EXPECT_EQ(CurlDownloader::StatusText(418, "I'm a teapot"), "418 I'm a teapot");
+}
+
+}  // namespace
+}  // namespace app
