@@ -49,7 +49,7 @@ public:
 };
 
 // A handle to the component of type C on an object; none when the object is gone or no longer
-// carries such a component.
+// carries such a component. Get is defined in core/Object.hpp, which users of a Ref include.
 template <class C>
 class Ref {
 public:

@@ -5,6 +5,7 @@
 
 #include "core/Components.hpp"
 #include "core/Handle.hpp"
+#include "core/Object.hpp"  // for Ref<C>::Get
 #include "core/Reflect.hpp"
 
 namespace Zevrana::Types {
