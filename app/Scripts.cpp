@@ -2,6 +2,7 @@
 #include "app/Scripts.hpp"
 
 #include "progress/Register.hpp"
+#include "quiz/Register.hpp"
 #include "services/RegisterNavigationAndSound.hpp"
 #include "services/RegisterSelectionAndAnimation.hpp"
 
@@ -11,6 +12,7 @@ void RegisterScripts(core::ScriptRegistry& registry) {
     services::RegisterNavigationAndSound(registry);
     services::RegisterSelectionAndAnimation(registry);
     progress::RegisterScripts(registry);
+    Zevrana::RegisterScripts(registry);
 }
 
 }  // namespace app

@@ -1,0 +1,112 @@
+// The quiz controller: prepares a quiz scene, sets up its players, obtains and orders the
+// question bank (configured, handed over by the category wheel, or downloaded) and hands over
+// to the question cycle.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/Engine.hpp"
+#include "quiz/Types/Player.hpp"
+#include "quiz/Types/Question.hpp"
+
+namespace Zevrana {
+
+// The bank last read from the web, kept for the whole run of the app.
+struct QuestionsFromWeb {
+    Types::QuestionArray questions = std::make_shared<std::vector<std::shared_ptr<Types::Question>>>();
+};
+
+class ZEVGameController : public core::Script {
+public:
+    static const core::ScriptType& Type();
+
+    core::ObjectRef eventSystem;
+    std::vector<Types::Player> players;
+    std::int32_t currentPlayer = 0;
+    bool playInTurns = true;
+    float lives = 3.0f;
+    float livesBarWidth = 128.0f;
+    std::int32_t numberOfPlayers = 4;
+    core::ObjectRef playersObject;
+    core::ObjectRef questionObject;
+    core::ObjectRef imageObject;
+    core::ObjectRef videoObject;
+    core::ObjectRef textObject;
+    core::ObjectRef followupObject;
+    std::vector<core::ObjectRef> answerObjects;
+    bool randomizeAnswers = true;
+    std::int32_t currentAnswer = 0;
+    std::vector<std::string> tempAnswers;
+    Types::QuestionArray questions = std::make_shared<std::vector<std::shared_ptr<Types::Question>>>();
+    std::int32_t firstQuestion = 1;
+    std::int32_t currentQuestion = -1;
+    bool askingQuestion = false;
+    bool randomizeQuestions = true;
+    bool sortQuestions = true;
+    std::int32_t questionsPerGroup = 2;
+    std::int32_t defaultQuestionsPerGroup = 0;
+    std::int32_t questionCount = 0;
+    core::ObjectRef progressObject;
+    core::ObjectRef progressTabObject;
+    core::ObjectRef progressTextObject;
+    float progressTabSize = 0.0f;
+    std::int32_t questionLimit = 0;
+    std::int32_t questionLimitCount = 0;
+    std::int32_t correctAnswers = 0;
+    std::int32_t maximumMistakes = 2;
+    std::int32_t mistakeCount = 0;
+    float timeLeft = 10.0f;
+    bool timerRunning = false;
+    float bonus = 0.0f;
+    float bonusLoss = 0.5f;
+    float highScore = 0.0f;
+    float imageCloseupZoom = 0.0f;
+    std::string xmlWebAddress;
+    float xmlLoadTimeout = 3.0f;
+    core::ObjectRef xmlLoadErrorCanvas;
+    std::int32_t xmlRecords = 0;  // records found by the last read
+    core::ObjectRef bonusObject;
+    core::ObjectRef startCanvas;
+    core::ObjectRef timerIcon;
+    core::Ref<core::Image> timerBar;
+    core::Ref<core::Text> timerText;
+    core::ObjectRef gameOverCanvas;
+    core::ObjectRef victoryCanvas;
+    core::ObjectRef largerImageCanvas;
+    bool isGameOver = false;
+    std::string mainMenuLevelName = "QB_StartMenu";
+    core::ClipRef animationShow, animationHide, animationCorrect, animationWrong, animationQuestion;
+    core::SoundRef soundQuestion, soundCorrect, soundWrong, soundTimeUp, soundGameOver, soundVictory;
+    std::string soundSourceTag = "GameController";
+    core::ObjectRef soundSource;
+    bool isPaused = false;
+    std::int32_t index = 0;
+    std::int32_t indexB = 0;
+    bool keyboardControls = false;
+
+    void OnSceneStart() override;
+    core::Routine StartGame();
+    void SetNumberOfPlayers(float setValue);
+    void UpdatePlayers();
+    void SetQuestionList();
+    Types::QuestionArray ShuffleQuestions(Types::QuestionArray array);
+    Types::AnswerArray ShuffleAnswers(Types::AnswerArray array);
+    void SetQuestions(Types::QuestionArray setValue) { questions = std::move(setValue); }
+    // Replaces the bank with the one the XML text holds; a read that fails throws and keeps it.
+    void LoadXml(const std::string& xmlPath);
+    void UpdateScore();
+    // The question cycle's first step; until the cycle is built it asks nothing.
+    core::Routine AskQuestion(bool animateQuestion);
+
+    std::int32_t QuestionNumber() const { return questionNumber; }
+    Types::QuestionArray& QuestionsFromWebBank();
+
+private:
+    std::int32_t questionNumber = 0;
+};
+
+// The message the error screen shows for a failed download.
+std::string DownloadErrorMessage(const std::string& error);
+
+}  // namespace Zevrana

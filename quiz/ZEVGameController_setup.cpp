@@ -1,0 +1,280 @@
+// The quiz controller's scene start, players, start routine with the web bank, and the order
+// of the bank.
+#include <algorithm>
+#include <stdexcept>
+
+#include "core/NumberText.hpp"
+#include "quiz/QuestionBankReader.hpp"
+#include "quiz/ZEVGameController.hpp"
+
+namespace Zevrana {
+
+namespace {
+void Hide(core::ObjectRef o) {
+    if (o) o->SetActive(false);
+}
+void SetText(core::Object* o, const std::string& text) {
+    if (o) {
+        if (auto* t = o->Get<core::Text>()) t->text = text;
+    }
+}
+}  // namespace
+
+std::string DownloadErrorMessage(const std::string& error) {
+    if (error.find("404") != std::string::npos) return "Question list can't be found (404)";
+    if (error.find("Host Not Found") != std::string::npos) return "Internet connection problem";
+    if (error.find("Failed") != std::string::npos) return "Question list can't be found";
+    return error;
+}
+
+Types::QuestionArray& ZEVGameController::QuestionsFromWebBank() {
+    return GetEngine().RunState<QuestionsFromWeb>().questions;
+}
+
+void ZEVGameController::OnSceneStart() {
+    core::Engine& engine = GetEngine();
+    engine.GetInput().multiTouchEnabled = false;
+    if (core::Selection* selection = engine.CurrentSelection()) eventSystem = selection->object->Ref();
+    Hide(gameOverCanvas);
+    Hide(victoryCanvas);
+    Hide(largerImageCanvas);
+    Hide(xmlLoadErrorCanvas);
+    highScore = engine.Prefs().GetFloat(engine.SceneName() + "HighScore", 0.0f);
+    if (core::ObjectRef icon = engine.Find("TimerIcon")) {
+        timerIcon = icon;
+        if (core::ObjectRef bar = engine.Find("TimerIcon/Bar")) timerBar = core::Ref<core::Image>(bar);
+        if (core::ObjectRef text = engine.Find("TimerIcon/Text")) timerText = core::Ref<core::Text>(text);
+    }
+    if (core::ObjectRef strip = engine.Find("PlayersObject")) playersObject = strip;
+    defaultQuestionsPerGroup = questionsPerGroup;
+    SetNumberOfPlayers(static_cast<float>(numberOfPlayers));
+    if (core::ObjectRef source = engine.FindWithTag(soundSourceTag)) soundSource = source;
+    if (bonusObject) SetText(bonusObject->Find("Text"), "");
+    if (questionObject) {
+        core::Object& panel = *questionObject;
+        SetText(panel.Find("Text"), "");
+        SetText(panel.Find("Followup"), "");
+        if (core::Object* b = panel.Find("ButtonContinue")) b->SetActive(false);
+        if (core::Object* b = panel.Find("ButtonShare")) b->SetActive(false);
+        auto child = [&](const char* name) {
+            core::Object* o = panel.Find(name);
+            return o ? o->Ref() : core::ObjectRef{};
+        };
+        if (core::ObjectRef o = child("Image")) imageObject = o;
+        if (core::ObjectRef o = child("Video")) videoObject = o;
+        if (core::ObjectRef o = child("Text")) textObject = o;
+        if (core::ObjectRef o = child("Followup")) followupObject = o;
+        Hide(imageObject);
+        Hide(videoObject);
+        if (auto* button = panel.Get<core::Button>()) button->enabled = false;
+    }
+    for (core::ObjectRef answer : answerObjects) {
+        if (!answer) continue;
+        SetText(answer->Find("Text"), "");
+        answer->SetActive(false);
+    }
+    if (startCanvas) {
+        startCanvas->SetActive(true);
+    } else {
+        StartRoutine(StartGame());
+    }
+}
+
+void ZEVGameController::SetNumberOfPlayers(float setValue) {
+    numberOfPlayers = static_cast<std::int32_t>(core::RoundHalfEven(setValue));
+    questionsPerGroup = numberOfPlayers * defaultQuestionsPerGroup;
+    if (startCanvas) {
+        SetText(startCanvas->Find("NumberOfPlayers/HandleSlideArea/Handle/Text"),
+                std::to_string(numberOfPlayers) + " PLAYERS");
+    }
+    UpdatePlayers();
+}
+
+void ZEVGameController::UpdatePlayers() {
+    std::int32_t configured = static_cast<std::int32_t>(players.size());
+    if (configured < numberOfPlayers) numberOfPlayers = configured;
+    if (playersObject) {
+        for (std::int32_t i = 0; i < configured; ++i) {
+            players[static_cast<std::size_t>(i)].score = i < numberOfPlayers ? 0.0f : -1.0f;
+            if (core::Object* panel = playersObject->Child(i)) panel->SetActive(i < numberOfPlayers);
+        }
+    }
+    if (players.empty()) {
+        GetEngine().GetLog().Error(
+            "You cannot play the game without setting up at least one player in the Player Options list");
+        return;
+    }
+    for (std::int32_t i = numberOfPlayers - 1; i >= 0; --i) {
+        currentPlayer = i;
+        UpdateScore();
+        Types::Player& p = players[static_cast<std::size_t>(i)];
+        p.lives = lives;
+        if (core::Object* label = p.nameText.Get()) {
+            if (auto* t = label->Get<core::Text>()) {
+                t->text = p.name;
+                t->color = p.color;
+            }
+        }
+    }
+    if (numberOfPlayers > 0) {
+        Types::Player& first = players[0];
+        // The full bar, as laid out in the scene, stands for the starting lives; with no lives
+        // to share it out, the bar keeps the width it has.
+        if (first.livesBar && first.lives != 0.0f) livesBarWidth = first.livesBar->object->Size().x / first.lives;
+    }
+}
+
+void ZEVGameController::UpdateScore() {
+    if (currentPlayer < 0 || currentPlayer >= static_cast<std::int32_t>(players.size())) return;
+    const Types::Player& p = players[static_cast<std::size_t>(currentPlayer)];
+    if (core::Object* label = p.scoreText.Get()) SetText(label, core::FormatNumber(p.score));
+}
+
+void ZEVGameController::LoadXml(const std::string& xmlPath) {
+    BankReadOptions options;
+    options.controllerReader = true;
+    options.answerObjects = static_cast<int>(answerObjects.size());
+    options.pictures = &GetEngine().GetResources();
+    BankReadResult r = ReadQuestionBank(xmlPath, options, GetEngine().GetLog());
+    xmlRecords = r.records;
+    if (!r.Ok()) throw std::runtime_error("The question list was not read: " + r.error);
+    index = static_cast<std::int32_t>(r.questions->size());
+    questions = r.questions;
+    if (!xmlWebAddress.empty()) QuestionsFromWebBank() = questions;
+}
+
+core::Routine ZEVGameController::StartGame() {
+    core::Engine& engine = GetEngine();
+    isGameOver = false;
+    questionCount = 0;
+    questionNumber = 0;
+    currentQuestion = firstQuestion - 2;
+    questionLimit = std::clamp(questionLimit, 0, static_cast<std::int32_t>(questions ? questions->size() : 0));
+    if (core::ObjectRef strip = engine.Find("ProgressObject")) {
+        progressObject = strip;
+        if (core::ObjectRef tab = engine.Find("ProgressObject/Tab")) {
+            progressTabObject = tab;
+            for (std::int32_t i = 0; i < questionLimit; ++i) {
+                core::ObjectRef copy = engine.Copy(tab, progressObject);
+                copy->Rect().localScale = {1, 1};
+                copy->Rect().anchoredPosition = {1, 1};
+                SetText(copy->Find("Text"), std::to_string(i + 1));
+            }
+            if (auto* grid = progressObject->Get<core::GridLayout>()) progressTabSize = grid->cellSize.x;
+            tab->SetActive(false);
+        }
+        if (core::ObjectRef text = engine.Find("ProgressObject/Text")) {
+            questionLimitCount = 0;
+            progressTextObject = text;
+            SetText(text.Get(), std::to_string(questionLimitCount) + "/" + std::to_string(questionLimit));
+        }
+    }
+    if (!xmlWebAddress.empty()) {
+        if (QuestionsFromWebBank()->empty()) {
+            core::DownloadResult download = co_await engine.Download(xmlWebAddress);
+            if (!download.error.empty()) {
+                engine.GetLog().Info(download.error);
+                if (xmlLoadErrorCanvas) {
+                    xmlLoadErrorCanvas->SetActive(true);
+                    if (core::Object* label = xmlLoadErrorCanvas->Find("Text")) {
+                        if (auto* t = label->Get<core::Text>()) t->text += DownloadErrorMessage(download.error);
+                    }
+                }
+            }
+            // A read that fails ends the routine here: the quiz does not start.
+            LoadXml(download.text);
+        } else {
+            questions = QuestionsFromWebBank();
+        }
+    }
+    co_await core::WaitFixedTick{};
+    SetQuestionList();
+    StartRoutine(AskQuestion(false));
+}
+
+void ZEVGameController::SetQuestionList() {
+    if (randomizeQuestions) questions = ShuffleQuestions(questions);
+    if (sortQuestions) {
+        std::sort(questions->begin(), questions->end(),
+                  [](const auto& a, const auto& b) { return a->bonus < b->bonus; });
+    } else {
+        questionsPerGroup = static_cast<std::int32_t>(questions->size());
+    }
+}
+
+namespace {
+template <class Array>
+Array Shuffle(core::Engine& engine, Array array) {
+    if (!array) return array;
+    std::int32_t n = static_cast<std::int32_t>(array->size());
+    for (std::int32_t i = 0; i < n; ++i) {
+        std::int32_t r = engine.GetRandom().Range(i, n);
+        std::swap((*array)[static_cast<std::size_t>(i)], (*array)[static_cast<std::size_t>(r)]);
+    }
+    return array;
+}
+}  // namespace
+
+Types::QuestionArray ZEVGameController::ShuffleQuestions(Types::QuestionArray array) {
+    return Shuffle(GetEngine(), std::move(array));
+}
+
+Types::AnswerArray ZEVGameController::ShuffleAnswers(Types::AnswerArray array) {
+    return Shuffle(GetEngine(), std::move(array));
+}
+
+core::Routine ZEVGameController::AskQuestion(bool animateQuestion) {
+    (void)animateQuestion;
+    askingQuestion = false;
+    co_return;
+}
+
+const core::ScriptType& ZEVGameController::Type() {
+    using C = ZEVGameController;
+    static const core::ScriptType type = core::ScriptClass<C>("ZEVGameController")
+                                             .Field("players", &C::players)
+                                             .Field("lives", &C::lives)
+                                             .Field("numberOfPlayers", &C::numberOfPlayers)
+                                             .Field("questionObject", &C::questionObject)
+                                             .Field("answerObjects", &C::answerObjects)
+                                             .Field("randomizeAnswers", &C::randomizeAnswers)
+                                             .Field("questions", &C::questions)
+                                             .Field("firstQuestion", &C::firstQuestion)
+                                             .Field("randomizeQuestions", &C::randomizeQuestions)
+                                             .Field("sortQuestions", &C::sortQuestions)
+                                             .Field("questionsPerGroup", &C::questionsPerGroup)
+                                             .Field("questionLimit", &C::questionLimit)
+                                             .Field("maximumMistakes", &C::maximumMistakes)
+                                             .Field("bonusLoss", &C::bonusLoss)
+                                             .Field("imageCloseupZoom", &C::imageCloseupZoom)
+                                             .Field("xmlWebAddress", &C::xmlWebAddress)
+                                             .Field("xmlLoadTimeout", &C::xmlLoadTimeout)
+                                             .Field("xmlLoadErrorCanvas", &C::xmlLoadErrorCanvas)
+                                             .Field("bonusObject", &C::bonusObject)
+                                             .Field("startCanvas", &C::startCanvas)
+                                             .Field("gameOverCanvas", &C::gameOverCanvas)
+                                             .Field("victoryCanvas", &C::victoryCanvas)
+                                             .Field("largerImageCanvas", &C::largerImageCanvas)
+                                             .Field("mainMenuLevelName", &C::mainMenuLevelName)
+                                             .Field("animationShow", &C::animationShow)
+                                             .Field("animationHide", &C::animationHide)
+                                             .Field("animationCorrect", &C::animationCorrect)
+                                             .Field("animationWrong", &C::animationWrong)
+                                             .Field("animationQuestion", &C::animationQuestion)
+                                             .Field("soundQuestion", &C::soundQuestion)
+                                             .Field("soundCorrect", &C::soundCorrect)
+                                             .Field("soundWrong", &C::soundWrong)
+                                             .Field("soundTimeUp", &C::soundTimeUp)
+                                             .Field("soundGameOver", &C::soundGameOver)
+                                             .Field("soundVictory", &C::soundVictory)
+                                             .Field("soundSourceTag", &C::soundSourceTag)
+                                             .Op("StartGame", &C::StartGame)
+                                             .Op("SetNumberOfPlayers", &C::SetNumberOfPlayers)
+                                             .Op("UpdatePlayers", &C::UpdatePlayers)
+                                             .Op("SetQuestionList", &C::SetQuestionList)
+                                             .Op("SetQuestions", &C::SetQuestions)
+                                             .Build();
+    return type;
+}
+
+}  // namespace Zevrana
