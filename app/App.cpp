@@ -296,6 +296,11 @@ int Run(const Options& options) {
                 exitCode = 3;
                 break;
             }
+            if (options.headless) {
+                // A headless run waits for the downloads under way, so that a download always
+                // ends between the same two frames and a run is the same every time.
+                while (engine.GetDownloader().InFlight() > 0) SDL_Delay(1);
+            }
             double dt = kFrameTime;
             if (!options.headless) {
                 dt = std::chrono::duration<double>(frameStart - last).count();

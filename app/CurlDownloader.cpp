@@ -80,7 +80,11 @@ std::shared_ptr<core::DownloadJob> CurlDownloader::Start(const std::string& url)
     auto job = std::make_shared<core::DownloadJob>();
     job->url = url;
     std::lock_guard lock(mutex_);
-    threads_.emplace_back([this, job] { Fetch(job); });
+    ++inFlight_;
+    threads_.emplace_back([this, job] {
+        Fetch(job);
+        --inFlight_;
+    });
     return job;
 }
 

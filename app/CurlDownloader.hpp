@@ -24,6 +24,7 @@ public:
     ~CurlDownloader() override;  // stops the downloads under way and waits for their threads
 
     std::shared_ptr<core::DownloadJob> Start(const std::string& url) override;
+    int InFlight() const override { return inFlight_.load(); }
 
     // The text of an HTTP error status: its code and its standard reason ("404 Not Found").
     static std::string StatusText(long code, const std::string& serverReason);
@@ -33,6 +34,7 @@ private:
 
     Limits limits_;
     std::atomic<bool> stopping_{false};
+    std::atomic<int> inFlight_{0};
     std::mutex mutex_;
     std::vector<std::thread> threads_;
 };

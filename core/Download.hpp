@@ -34,6 +34,8 @@ class Downloader {
 public:
     virtual ~Downloader() = default;
     virtual std::shared_ptr<DownloadJob> Start(const std::string& url) = 0;
+    // Downloads started and not finished yet.
+    virtual int InFlight() const { return 0; }
 };
 
 // Until a real client is installed, every download fails with this error.
@@ -51,6 +53,7 @@ public:
     // scripted). Returns false when nothing is pending.
     bool CompleteNext();
     std::size_t Pending() const { return pending_.size(); }
+    int InFlight() const override { return static_cast<int>(pending_.size()); }
     const std::deque<std::string>& Requested() const { return requested_; }
 
 private:

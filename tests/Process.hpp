@@ -39,4 +39,22 @@ private:
 
 std::string ReadFile(const std::string& file);
 
+// A socket listening on a free port of 127.0.0.1; it takes connections and never answers.
+int ListeningSocket(int& port);
+
+// A static file server of the Python standard library, serving a folder on a free port.
+class FileServer {
+public:
+    explicit FileServer(const std::string& folder);
+    ~FileServer();
+    FileServer(const FileServer&) = delete;
+    FileServer& operator=(const FileServer&) = delete;
+    bool Ready() const;
+    std::string Url(const std::string& path) const;
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
 }  // namespace e2e

@@ -1,16 +1,8 @@
 // Downloads against real servers on 127.0.0.1: a document, an error status, a refused port, a
 // host that does not resolve, a body above the limit, a silent server, and addresses that are
 // not web addresses.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <chrono>
 #include <filesystem>
@@ -18,74 +10,21 @@
 #include <thread>
 
 #include "app/CurlDownloader.hpp"
-
-extern char** environ;
+#include "tests/Process.hpp"
 
 namespace app {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using e2e::FileServer;
+using e2e::ListeningSocket;
 
 core::DownloadResult Wait(const std::shared_ptr<core::DownloadJob>& job) {
     for (int i = 0; i < 3000 && !job->IsDone(); ++i) std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(job->IsDone()) << job->url;
     return job->result;
 }
-
-int ListeningSocket(int& port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    port = ntohs(addr.sin_port);
-    listen(fd, 4);
-    return fd;
-}
-
-// A static file server of the Python standard library, serving a folder on a free port.
-class FileServer {
-public:
-    explicit FileServer(const fs::path& folder) {
-        int probe = ListeningSocket(port_);
-        close(probe);
-        std::string portText = std::to_string(port_);
-        std::string dir = folder.string();
-        const char* argv[] = {"python3", "-m", "http.server", portText.c_str(), "--bind", "127.0.0.1",
-                              "--directory", dir.c_str(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&pid_, "python3", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        for (int i = 0; i < 500 && pid_ > 0 && !Ready(); ++i) std::this_thread::sleep_for(10ms);
-    }
-    ~FileServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool Ready() const {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<uint16_t>(port_));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-        close(fd);
-        return ok;
-    }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
-private:
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
 
 class DownloadTest : public ::testing::Test {
 protected:
@@ -99,7 +38,7 @@ protected:
 };
 
 TEST_F(DownloadTest, ServedDocumentsErrorStatusesAndTheSizeLimit) {
-    FileServer server(folder);
+    FileServer server(folder.string());
     ASSERT_TRUE(server.Ready()) << "python3 -m http.server did not start";
     CurlDownloader::Limits limits;
     limits.maxBytes = 1000;
