@@ -104,6 +104,7 @@ public:
 
 private:
     std::int32_t questionNumber = 0;
+    [[maybe_unused]] std::shared_ptr<core::Interstitial> _interstitialAd;  // held from the advert SDK
 };
 
 // The message the error screen shows for a failed download.

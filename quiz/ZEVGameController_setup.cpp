@@ -181,8 +181,24 @@ core::Routine ZEVGameController::StartGame() {
                     }
                 }
             }
-            // A read that fails ends the routine here: the quiz does not start.
-            LoadXml(download.text);
+            if (download.error.empty()) {
+                // A document that is not a bank would leave the player before an empty quiz:
+                // the error screen says the list was not found, and the read says why in the log.
+                try {
+                    LoadXml(download.text);
+                } catch (const std::exception&) {
+                    if (xmlLoadErrorCanvas) {
+                        xmlLoadErrorCanvas->SetActive(true);
+                        if (core::Object* label = xmlLoadErrorCanvas->Find("Text")) {
+                            if (auto* t = label->Get<core::Text>()) t->text += "Question list can't be found";
+                        }
+                    }
+                    throw;
+                }
+            } else {
+                // A read that fails ends the routine here: the quiz does not start.
+                LoadXml(download.text);
+            }
         } else {
             questions = QuestionsFromWebBank();
         }

@@ -5,8 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <nlohmann/json.hpp>
 
+#include "app/CurlDownloader.hpp"
+#include "app/Scripts.hpp"
+#include "core/Engine.hpp"
+#include "quiz/ZEVGameController.hpp"
 #include "tests/Process.hpp"
 
 namespace {
@@ -96,11 +101,38 @@ TEST(QuizWebTest, FailedDownloadsShowTheirMessageAndTheQuizDoesNotStart) {
         // The empty text of a failed download is not a bank: the quiz stays where it is.
         EXPECT_TRUE(Logged(o.log, "error", "The question list was not read")) << o.log.dump();
     }
-    // A body that is not a bank downloads fine, so there is no download message; the read
-    // fails, naming why, and the quiz does not start.
+    // A body that is not a bank downloads fine, but the player is told the list was not found,
+    // and the log says why.
     Outcome page = Play(server.Url("/page.html"));
-    EXPECT_FALSE(page.errorScreenShown);
+    EXPECT_TRUE(page.errorScreenShown);
+    EXPECT_EQ(page.errorText, "Question list can't be found");
     EXPECT_TRUE(Logged(page.log, "error", "not well-formed XML")) << page.log.dump();
+}
+
+TEST(QuizWebTest, ASecondStartInTheSameRunDownloadsNothing) {
+    TempDir site;
+    std::ofstream(site.File("bank.xml")) << R"(<bank><record><Question>Q</Question><Answers>
+        <Answer a="true" b="">Ya</Answer></Answers></record></bank>)";
+    FileServer server(site.Path());
+    ASSERT_TRUE(server.Ready());
+    core::Engine engine;
+    engine.SetDownloader(std::make_unique<app::CurlDownloader>());
+    app::RegisterScripts(engine.Scripts());
+    engine.GetResources().AddSceneText("QB_Web", QuizScene(server.Url("/bank.xml")));
+    ASSERT_TRUE(engine.LoadSceneNow("QB_Web"));
+    auto controller = [&] { return engine.Find("Controller")->GetScript<Zevrana::ZEVGameController>(); };
+    for (int i = 0; i < 500 && controller()->questions->empty(); ++i) {
+        engine.Step(1.0f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(controller()->questions->size(), 1u);
+    // Were the list asked for again, the server would now answer 404.
+    fs::remove(site.File("bank.xml"));
+    engine.ReloadScene();
+    for (int i = 0; i < 60; ++i) engine.Step(1.0f / 60);
+    EXPECT_EQ(engine.GetDownloader().InFlight(), 0);
+    EXPECT_EQ(controller()->questions->size(), 1u);
+    EXPECT_FALSE(engine.Find("Canvas/ErrorCanvas"));
 }
 
 }  // namespace
