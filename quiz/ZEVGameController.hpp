@@ -103,6 +103,7 @@ public:
     Types::QuestionArray& QuestionsFromWebBank();
 
 private:
+    void ShowLoadError(const std::string& message);
     std::int32_t questionNumber = 0;
     [[maybe_unused]] std::shared_ptr<core::Interstitial> _interstitialAd;  // held from the advert SDK
 };

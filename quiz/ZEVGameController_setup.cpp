@@ -174,12 +174,7 @@ core::Routine ZEVGameController::StartGame() {
             core::DownloadResult download = co_await engine.Download(xmlWebAddress);
             if (!download.error.empty()) {
                 engine.GetLog().Info(download.error);
-                if (xmlLoadErrorCanvas) {
-                    xmlLoadErrorCanvas->SetActive(true);
-                    if (core::Object* label = xmlLoadErrorCanvas->Find("Text")) {
-                        if (auto* t = label->Get<core::Text>()) t->text += DownloadErrorMessage(download.error);
-                    }
-                }
+                ShowLoadError(DownloadErrorMessage(download.error));
             }
             if (download.error.empty()) {
                 // A document that is not a bank would leave the player before an empty quiz:
@@ -187,12 +182,7 @@ core::Routine ZEVGameController::StartGame() {
                 try {
                     LoadXml(download.text);
                 } catch (const std::exception&) {
-                    if (xmlLoadErrorCanvas) {
-                        xmlLoadErrorCanvas->SetActive(true);
-                        if (core::Object* label = xmlLoadErrorCanvas->Find("Text")) {
-                            if (auto* t = label->Get<core::Text>()) t->text += "Question list can't be found";
-                        }
-                    }
+                    ShowLoadError("Question list can't be found");
                     throw;
                 }
             } else {
@@ -206,6 +196,14 @@ core::Routine ZEVGameController::StartGame() {
     co_await core::WaitFixedTick{};
     SetQuestionList();
     StartRoutine(AskQuestion(false));
+}
+
+void ZEVGameController::ShowLoadError(const std::string& message) {
+    if (!xmlLoadErrorCanvas) return;
+    xmlLoadErrorCanvas->SetActive(true);
+    if (core::Object* label = xmlLoadErrorCanvas->Find("Text")) {
+        if (auto* t = label->Get<core::Text>()) t->text += message;  // after what it shows, no separator
+    }
 }
 
 void ZEVGameController::SetQuestionList() {
