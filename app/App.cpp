@@ -280,9 +280,8 @@ int Run(const Options& options) {
                 if (!devices.Handle(e, view)) open = false;
                 if (e.type == SDL_WINDOWEVENT) mustDraw = true;
                 if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
-                    core::Object* hit = engine.HitTest(view.ToCanvas(static_cast<float>(e.button.x),
-                                                                     static_cast<float>(e.button.y)));
-                    while (hit && !hit->Get<core::Button>()) hit = hit->Parent();
+                    core::Object* hit = engine.ButtonAt(
+                        view.ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                     pressed = hit ? hit->Ref() : core::ObjectRef{};
                 }
                 if (e.type == SDL_MOUSEBUTTONUP) pressed = {};

@@ -141,8 +141,10 @@ void Renderer::Draw(int w, int h, core::ObjectRef pressed) {
                      engine_.CanvasSize().y * view.scale};
     SDL_SetRenderDrawColor(renderer_, 250, 246, 236, 255);
     SDL_RenderFillRectF(renderer_, &canvas);
+    core::Selection* selection = engine_.CurrentSelection();
+    core::Object* selected = selection ? selection->Selected().Get() : nullptr;
     engine_.GetWorld().ForEach([&](core::Object& o) {
-        if (o.ActiveInHierarchy() && !o.IsBeingRemoved()) DrawObject(o, view, pressed);
+        if (o.ActiveInHierarchy() && !o.IsBeingRemoved()) DrawObject(o, view, pressed, selected);
     });
     // Text textures not used for a while go, so a counting score does not pile them up.
     for (auto it = texts_.begin(); it != texts_.end();) {
@@ -155,9 +157,9 @@ void Renderer::Draw(int w, int h, core::ObjectRef pressed) {
     }
 }
 
-void Renderer::DrawObject(core::Object& o, const CanvasView& view, core::ObjectRef pressed) {
-    core::Selection* selection = engine_.CurrentSelection();
-    bool selected = selection && selection->Selected().Get() == &o;
+void Renderer::DrawObject(core::Object& o, const CanvasView& view, core::ObjectRef pressed,
+                          const core::Object* selectedObject) {
+    bool selected = selectedObject == &o;
     const core::Button* button = o.Get<core::Button>();
     if (const core::Image* image = o.Get<core::Image>(); image && image->enabled) {
         SDL_Color tint = ToSdl(image->color);

@@ -67,7 +67,8 @@ private:
         int height = 0;
     };
 
-    void DrawObject(core::Object& object, const CanvasView& view, core::ObjectRef pressed);
+    void DrawObject(core::Object& object, const CanvasView& view, core::ObjectRef pressed,
+                    const core::Object* selected);
     void DrawImage(core::Object& object, const core::Image& image, SDL_Color tint, const CanvasView& view);
     void DrawText(core::Object& object, const core::Text& text, const CanvasView& view);
     void DrawSelectionFrame(core::Object& object, const CanvasView& view);

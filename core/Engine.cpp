@@ -332,6 +332,12 @@ Object* Engine::HitTest(Vec2 point) const {
     return top;
 }
 
+Object* Engine::ButtonAt(Vec2 point) const {
+    Object* o = HitTest(point);
+    while (o && !o->Get<Button>()) o = o->Parent();
+    return o;
+}
+
 bool Engine::ClickAt(Vec2 point) {
     Object* hit = HitTest(point);
     Button* button = nullptr;
@@ -351,22 +357,14 @@ bool Engine::ClickAt(Vec2 point) {
 void Engine::ProcessPointer() {
     for (const PointerEvent& event : input_.PointerEvents()) {
         if (event.kind == PointerEvent::Kind::Down) {
-            Object* hit = HitTest(event.position);
-            Object* owner = nullptr;
-            for (Object* o = hit; o && !owner; o = o->Parent()) {
-                if (o->Get<Button>()) owner = o;
-            }
+            Object* owner = ButtonAt(event.position);
             pressedButton_ = owner ? owner->Ref() : ObjectRef{};
             if (!owner) {
                 if (Selection* s = CurrentSelection()) s->Clear();
             }
         } else if (event.kind == PointerEvent::Kind::Up) {
             // A click is a press and a release on the same button.
-            Object* hit = HitTest(event.position);
-            Object* owner = nullptr;
-            for (Object* o = hit; o && !owner; o = o->Parent()) {
-                if (o->Get<Button>()) owner = o;
-            }
+            Object* owner = ButtonAt(event.position);
             Object* pressed = pressedButton_.Get();
             pressedButton_ = {};
             if (owner && owner == pressed) ClickAt(event.position);

@@ -121,6 +121,8 @@ public:
     bool SubmitSelection();
     // The topmost shown object under a canvas point that takes pointer hits, or nullptr.
     Object* HitTest(Vec2 canvasPoint) const;
+    // The object with a button that the topmost hit under a canvas point belongs to, or nullptr.
+    Object* ButtonAt(Vec2 canvasPoint) const;
     // A pointer click at a canvas point: the topmost shown interactable button under it is
     // selected and clicked; a click on nothing clickable clears the selection.
     bool ClickAt(Vec2 canvasPoint);

@@ -93,33 +93,29 @@ Script& World::AddScript(Object& object, const ScriptType& type) {
     made->object_ = &object;
     Script& script = *made;
     object.scripts_.push_back(std::move(made));
-    if (!object.staged_ && !object.removing_ && object.ActiveInHierarchy()) {
+    if (!object.staged_ && !object.removing_ && object.ActiveInHierarchy()) Wake(object, script);
+    return script;
+}
+
+bool World::Wake(Object& object, Script& script) {
+    if (!script.created_) {
         script.created_ = true;
         CallHook(script, &Script::OnCreate, "creation");
-        if (object.ActiveInHierarchy() && !script.enabledHookRan_) {
-            script.enabledHookRan_ = true;
-            CallHook(script, &Script::OnEnable, "enable");
-        }
-        pendingStart_.emplace_back(object.Ref(), &script);
+        if (!object.ActiveInHierarchy() || object.removing_) return false;
     }
-    return script;
+    if (!script.enabledHookRan_) {
+        script.enabledHookRan_ = true;
+        CallHook(script, &Script::OnEnable, "enable");
+        if (!object.ActiveInHierarchy() || object.removing_) return false;
+    }
+    if (!script.started_) pendingStart_.emplace_back(object.Ref(), &script);
+    return true;
 }
 
 void World::Activate(Object& object) {
     if (object.staged_ || !object.ActiveInHierarchy()) return;
     for (auto& s : object.scripts_) {
-        Script& script = *s;
-        if (!script.created_) {
-            script.created_ = true;
-            CallHook(script, &Script::OnCreate, "creation");
-            if (!object.ActiveInHierarchy() || object.removing_) return;
-        }
-        if (!script.enabledHookRan_) {
-            script.enabledHookRan_ = true;
-            CallHook(script, &Script::OnEnable, "enable");
-            if (!object.ActiveInHierarchy() || object.removing_) return;
-        }
-        if (!script.started_) pendingStart_.emplace_back(object.Ref(), &script);
+        if (!Wake(object, *s)) return;  // a hook hid or removed the object
     }
     if (auto* player = object.Get<AnimationPlayer>(); player && player->playAutomatically &&
                                                       player->defaultClip && !player->IsPlaying()) {

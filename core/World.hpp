@@ -84,6 +84,9 @@ private:
     Object& Allocate(std::string name);
     void Free(Object& object);
     void Activate(Object& object);    // creation + enable hooks of a subtree that became shown
+    // Creation and enable hooks of one script of a shown object, then its start is due; false
+    // when a hook hid or removed the object.
+    bool Wake(Object& object, Script& script);
     void Deactivate(Object& object);  // disable hooks of a subtree that became hidden
     void EndScripts(Object& object);  // routines of the subtree's scripts end
     Object& CopyTree(const Object& original, Object* parent, RefRemap& map,
