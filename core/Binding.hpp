@@ -1,4 +1,5 @@
-// A call bound in a scene file: target object, script type, operation and optional argument.
+// A call bound in a scene file: target object, script type, operation and optional argument;
+// or, without a script, one of the object's own operations ("SetActive" with true or false).
 #pragma once
 
 #include <any>
@@ -20,6 +21,7 @@ struct Binding {
     // the event passes (a slider's new value).
     std::any arg;
     bool hasArg = false;
+    enum class ObjectOp { None, SetActive } objectOp = ObjectOp::None;
 
     // Runs the op on the first script of the type on the target; a gone target is skipped.
     // `eventValue` is passed when the binding has no fixed argument and the op takes one.

@@ -12,6 +12,10 @@ namespace core {
 
 void Binding::Invoke(Log& log, const std::any* eventValue) const {
     Object* o = target.Get();
+    if (o && objectOp == ObjectOp::SetActive) {
+        o->SetActive(std::any_cast<bool>(arg));
+        return;
+    }
     if (!o || !type || !op) return;
     Script* script = o->GetScript(*type);
     if (!script) {
@@ -140,6 +144,15 @@ void AnimationPlayer::Bind(const std::vector<const AnimationClip*>& loaded) {
         state.clip = clip;
         states_.push_back(state);
     }
+}
+
+void AnimationPlayer::AddClip(const AnimationClip& clip) {
+    std::string name = ClipStateName(clip.name);
+    if (State(name)) return;
+    AnimationState state;
+    state.name = name;
+    state.clip = &clip;
+    states_.push_back(state);
 }
 
 AnimationState* AnimationPlayer::State(const std::string& name) {

@@ -160,6 +160,8 @@ struct AnimationPlayer : Component {
 
     // Binds the loaded clip data; the engine does this when the object is built.
     void Bind(const std::vector<const AnimationClip*>& loaded);
+    // Adds a clip at run time under its own name, unless the player holds one of that name.
+    void AddClip(const AnimationClip& clip);
 
 private:
     void ApplyAt(const AnimationState& state, float time);

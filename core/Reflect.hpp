@@ -24,6 +24,7 @@ namespace core {
 
 using Json = nlohmann::json;
 class Object;
+class Engine;
 
 // A scene file problem: the file, the JSON path inside it (a JSON pointer) and what was expected.
 class LoadError : public std::runtime_error {
@@ -47,6 +48,8 @@ public:
         // An object path of the file (shown or hidden objects); none when nothing matches.
         virtual ObjectRef ResolveObject(std::string_view path, const std::string& file) = 0;
         virtual bool HasAsset(AssetKind kind, const std::string& key) = 0;
+        // The run the file is loaded into; none where no engine takes part (clip files).
+        virtual Engine* GetEngine() { return nullptr; }
     };
 
     LoadContext(Resolver& resolver, std::string file, std::string path)

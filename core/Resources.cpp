@@ -48,6 +48,8 @@ void Resources::IndexFolder(const fs::path& root) {
          [&](const fs::path& f) { Add(AssetKind::Font, KeyOf(root / "fonts", f), {f}); });
     Walk(root / "scenes", {".json"}, [&](const fs::path& f) { sceneFiles_[KeyOf(root / "scenes", f)] = f; });
     Walk(root / "prefabs", {".json"}, [&](const fs::path& f) { prefabFiles_[KeyOf(root / "prefabs", f)] = f; });
+    Walk(root / "data", {".xml", ".json", ".csv", ".txt"},
+         [&](const fs::path& f) { dataFiles_[KeyOf(root / "data", f)] = f; });
 }
 
 void Resources::Add(AssetKind kind, const std::string& key, Entry entry) {
@@ -108,7 +110,9 @@ void Resources::AddPrefabText(const std::string& name, std::string json) { prefa
 std::optional<Resources::Document> Resources::Read(const std::map<std::string, std::string>& texts,
                                                    const std::map<std::string, fs::path>& files,
                                                    const std::string& name) const {
-    if (auto it = texts.find(name); it != texts.end()) return Document{it->second, name + ".json"};
+    if (auto it = texts.find(name); it != texts.end()) {
+        return Document{it->second, &texts == &dataTexts_ ? name : name + ".json"};
+    }
     auto it = files.find(name);
     if (it == files.end()) return std::nullopt;
     std::ifstream in(it->second, std::ios::binary);
@@ -124,6 +128,12 @@ std::optional<Resources::Document> Resources::Scene(const std::string& name) con
 
 std::optional<Resources::Document> Resources::Prefab(const std::string& name) const {
     return Read(prefabTexts_, prefabFiles_, name);
+}
+
+void Resources::AddDataText(const std::string& key, std::string text) { dataTexts_[key] = std::move(text); }
+
+std::optional<Resources::Document> Resources::Data(const std::string& key) const {
+    return Read(dataTexts_, dataFiles_, key);
 }
 
 bool Resources::HasScene(const std::string& name) const {

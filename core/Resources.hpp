@@ -21,8 +21,9 @@ public:
     };
 
     // Indexes a content folder: pictures/ (.png .jpg), sounds/ (.wav .ogg .mp3),
-    // animations/ (.json), fonts/ (.ttf .otf), scenes/ and prefabs/ (.json). An asset's key is
-    // its path below its folder without the extension ("Images/kucing").
+    // animations/ (.json), fonts/ (.ttf .otf), scenes/ and prefabs/ (.json), and data/ (.xml
+    // .json .csv .txt: question banks, word lists, pair sets). An asset's key is its path below
+    // its folder without the extension ("Images/kucing", "Banks/QB_Game1").
     void IndexFolder(const std::filesystem::path& contentRoot);
 
     void Add(AssetKind kind, const std::string& key, Entry entry);
@@ -46,6 +47,9 @@ public:
     std::optional<Document> Scene(const std::string& name) const;
     std::optional<Document> Prefab(const std::string& name) const;
     bool HasScene(const std::string& name) const;
+    // Data files (question banks and the like) by key, read when asked for.
+    void AddDataText(const std::string& key, std::string text);
+    std::optional<Document> Data(const std::string& key) const;
 
 private:
     std::optional<Document> Read(const std::map<std::string, std::string>& texts,
@@ -53,8 +57,8 @@ private:
                                  const std::string& name) const;
     std::map<AssetKind, std::map<std::string, Entry>> assets_;
     std::map<std::string, std::unique_ptr<AnimationClip>> clips_;
-    std::map<std::string, std::string> sceneTexts_, prefabTexts_;
-    std::map<std::string, std::filesystem::path> sceneFiles_, prefabFiles_;
+    std::map<std::string, std::string> sceneTexts_, prefabTexts_, dataTexts_;
+    std::map<std::string, std::filesystem::path> sceneFiles_, prefabFiles_, dataFiles_;
 };
 
 }  // namespace core

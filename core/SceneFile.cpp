@@ -49,7 +49,8 @@ struct EnumNames<FillMethod> {
         {"radial360", FillMethod::Radial360}};
 };
 
-// A binding in a scene file: {"target": PATH, "script": TYPE, "op": NAME, "arg": VALUE}.
+// A binding in a scene file: {"target": PATH, "script": TYPE, "op": NAME, "arg": VALUE}, or
+// {"target": PATH, "op": "SetActive", "arg": true|false} to show or hide the target.
 struct BindingResolver {
     virtual ~BindingResolver() = default;
     virtual const ScriptType* FindScriptType(const std::string& name) = 0;
@@ -333,6 +334,7 @@ public:
     bool HasAsset(AssetKind kind, const std::string& key) override {
         return engine_.GetResources().Has(kind, key);
     }
+    Engine* GetEngine() override { return &engine_; }
     // BindingResolver
     const ScriptType* FindScriptType(const std::string& name) override {
         return engine_.Scripts().Find(name);
@@ -640,6 +642,15 @@ void FieldTraits<Binding>::Parse(const Json& j, Binding& out, const LoadContext&
     if (!j.contains("target")) c.Fail("a binding needs a \"target\" object path");
     FieldTraits<ObjectRef>::Parse(j["target"], b.target, c.Child("target"));
     if (!b.target) c.Child("target").Expected("an object path", j["target"]);
+    if (!j.contains("script") && j.value("op", Json()) == "SetActive") {
+        // Showing or hiding an object needs no script of its own.
+        if (!j.contains("arg") || !j["arg"].is_boolean()) c.Child("arg").Expected("true or false", j.value("arg", Json()));
+        b.objectOp = Binding::ObjectOp::SetActive;
+        b.arg = j["arg"].get<bool>();
+        b.hasArg = true;
+        out = std::move(b);
+        return;
+    }
     LoadContext sc = c.Child("script");
     if (!j.contains("script") || !j["script"].is_string()) {
         sc.Expected("the name of a script class", j.value("script", Json()));

@@ -458,6 +458,10 @@ const BrokenFile kBrokenFiles[] = {
      R"({"objects": [)" WATCHER R"(, {"name": "Canvas", "children": [)" NAV R"(, {"name": "Go",
         "button": {"onClick": [{"target": "Canvas/Nav", "script": "Level", "op": "Focus", "arg": "Canvas/Gone"}]}}]}]})",
      "/objects/1/children/1/button/onClick/0/arg", {"no object at path", "\"Canvas/Gone\""}},
+    {"showing an object without saying whether",
+     R"({"objects": [)" WATCHER R"(, {"name": "Canvas", "children": [)" NAV R"(, {"name": "Go",
+        "button": {"onClick": [{"target": "Canvas/Nav", "op": "SetActive", "arg": "ya"}]}}]}]})",
+     "/objects/1/children/1/button/onClick/0/arg", {"true or false", "\"ya\""}},
     {"unknown key of a binding",
      R"({"objects": [)" WATCHER R"(, {"name": "Canvas", "children": [)" NAV R"(, {"name": "Go",
         "button": {"onClick": [{"target": "Canvas/Nav", "script": "Level", "method": "LoadLevel"}]}}]}]})",
@@ -585,6 +589,17 @@ TEST_F(SceneFileBindings, AClickRunsEveryBoundOperationWithItsArgument) {
     engine.Find("Start")->Get<Button>()->Click(engine.GetLog());
     EXPECT_EQ(nav.calls.size(), 10u);
     EXPECT_TRUE(engine.GetLog().Lines().empty());
+}
+
+TEST_F(SceneFileBindings, AButtonShowsAndHidesObjectsWithoutAScript) {
+    ASSERT_TRUE(LoadSceneText(engine, "S", R"({"objects": [
+        {"name": "Canvas", "children": [{"name": "Wheel", "active": false}, {"name": "Victory"}]},
+        {"name": "Next", "image": {}, "button": {"onClick": [
+          {"target": "Canvas/Victory", "op": "SetActive", "arg": false},
+          {"target": "Canvas/Wheel", "op": "SetActive", "arg": true}]}}]})"));
+    EXPECT_TRUE(engine.ClickAt(kCentre));
+    EXPECT_TRUE(engine.Find("Canvas/Wheel"));
+    EXPECT_FALSE(engine.Find("Canvas/Victory"));
 }
 
 TEST_F(SceneFileBindings, AStartButtonLoadsTheLevelItsScriptNames) {

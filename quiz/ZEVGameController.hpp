@@ -1,12 +1,13 @@
 // The quiz controller: prepares a quiz scene, sets up its players, obtains and orders the
-// question bank (configured, handed over by the category wheel, or downloaded) and hands over
-// to the question cycle.
+// question bank (configured, handed over by the category wheel, or downloaded), runs the cycle
+// of questions with its timer, scores and lives, and ends the quiz with game over or victory.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "core/Engine.hpp"
+#include "core/ScriptSteps.hpp"
 #include "quiz/Types/Player.hpp"
 #include "quiz/Types/Question.hpp"
 
@@ -86,6 +87,9 @@ public:
     bool keyboardControls = false;
 
     void OnSceneStart() override;
+    void OnFrame() override;
+
+    // Set-up (ZEVGameController_setup.cpp).
     core::Routine StartGame();
     void SetNumberOfPlayers(float setValue);
     void UpdatePlayers();
@@ -95,17 +99,44 @@ public:
     void SetQuestions(Types::QuestionArray setValue) { questions = std::move(setValue); }
     // Replaces the bank with the one the XML text holds; a read that fails throws and keeps it.
     void LoadXml(const std::string& xmlPath);
-    void UpdateScore();
-    // The question cycle's first step; until the cycle is built it asks nothing.
+
+    // The question cycle (ZEVGameController_cycle.cpp).
     core::Routine AskQuestion(bool animateQuestion);
+    void ChooseAnswer(std::int32_t answerIndex);
+    void ShowResult(bool isCorrectAnswer);
+    void SkipQuestion();
+    core::Routine ResetQuestion(float delay);
+    core::Routine RevealImage(float revealTime);
+    void ShowLargerImage();
+
+    // Timer, score and the two endings (ZEVGameController_end.cpp).
+    void UpdateTime();
+    void UpdateScore();
+    core::Routine GameOver(float delay);
+    core::Routine Victory(float delay);
+    void Restart();
+    void MainMenu();
+    void Updatelives() {}
+    void shareScreenShot() {}
+
+    // The question being asked, or none before the first and after the last.
+    const Types::Question* CurrentQuestion() const;
+    Types::Player* CurrentPlayer();
 
     std::int32_t QuestionNumber() const { return questionNumber; }
     Types::QuestionArray& QuestionsFromWebBank();
 
 private:
     void ShowLoadError(const std::string& message);
+    void ShowQuestion(Types::Question& q);
+    void ShowInterstitialIfReady();
+    void PlaySound(const core::SoundRef& clip) { core::PlayOneShotOn(soundSource, clip); }
+    core::Object* AnswerButton(std::size_t i) const;
+    void Select(core::Object* control);
+    void ColourTab(core::Color colour);
+    void ShowBonus();
     std::int32_t questionNumber = 0;
-    [[maybe_unused]] std::shared_ptr<core::Interstitial> _interstitialAd;  // held from the advert SDK
+    std::shared_ptr<core::Interstitial> _interstitialAd;  // held from the advert SDK
 };
 
 // The message the error screen shows for a failed download.

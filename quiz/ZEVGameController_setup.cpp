@@ -1,5 +1,5 @@
-// The quiz controller's scene start, players, start routine with the web bank, and the order
-// of the bank.
+// The quiz controller's scene start, players, start routine with the web bank, the order of the
+// bank, and the controller's table for scene files.
 #include <algorithm>
 #include <stdexcept>
 
@@ -9,15 +9,12 @@
 
 namespace Zevrana {
 
+using core::SetLabel;
+
 namespace {
-void Hide(core::ObjectRef o) {
-    if (o) o->SetActive(false);
-}
-void SetText(core::Object* o, const std::string& text) {
-    if (o) {
-        if (auto* t = o->Get<core::Text>()) t->text = text;
-    }
-}
+const char* const kNoPlayersError =
+    "You cannot play the game without setting up at least one player in the Player Options list";
+void Hide(core::ObjectRef o) { core::SetShown(o, false); }
 }  // namespace
 
 std::string DownloadErrorMessage(const std::string& error) {
@@ -49,11 +46,11 @@ void ZEVGameController::OnSceneStart() {
     defaultQuestionsPerGroup = questionsPerGroup;
     SetNumberOfPlayers(static_cast<float>(numberOfPlayers));
     if (core::ObjectRef source = engine.FindWithTag(soundSourceTag)) soundSource = source;
-    if (bonusObject) SetText(bonusObject->Find("Text"), "");
+    if (bonusObject) SetLabel(bonusObject->Find("Text"), "");
     if (questionObject) {
         core::Object& panel = *questionObject;
-        SetText(panel.Find("Text"), "");
-        SetText(panel.Find("Followup"), "");
+        SetLabel(panel.Find("Text"), "");
+        SetLabel(panel.Find("Followup"), "");
         if (core::Object* b = panel.Find("ButtonContinue")) b->SetActive(false);
         if (core::Object* b = panel.Find("ButtonShare")) b->SetActive(false);
         auto child = [&](const char* name) {
@@ -70,7 +67,7 @@ void ZEVGameController::OnSceneStart() {
     }
     for (core::ObjectRef answer : answerObjects) {
         if (!answer) continue;
-        SetText(answer->Find("Text"), "");
+        SetLabel(answer->Find("Text"), "");
         answer->SetActive(false);
     }
     if (startCanvas) {
@@ -84,7 +81,7 @@ void ZEVGameController::SetNumberOfPlayers(float setValue) {
     numberOfPlayers = static_cast<std::int32_t>(core::RoundHalfEven(setValue));
     questionsPerGroup = numberOfPlayers * defaultQuestionsPerGroup;
     if (startCanvas) {
-        SetText(startCanvas->Find("NumberOfPlayers/HandleSlideArea/Handle/Text"),
+        SetLabel(startCanvas->Find("NumberOfPlayers/HandleSlideArea/Handle/Text"),
                 std::to_string(numberOfPlayers) + " PLAYERS");
     }
     UpdatePlayers();
@@ -100,8 +97,7 @@ void ZEVGameController::UpdatePlayers() {
         }
     }
     if (players.empty()) {
-        GetEngine().GetLog().Error(
-            "You cannot play the game without setting up at least one player in the Player Options list");
+        GetEngine().GetLog().Error(kNoPlayersError);
         return;
     }
     for (std::int32_t i = numberOfPlayers - 1; i >= 0; --i) {
@@ -124,12 +120,6 @@ void ZEVGameController::UpdatePlayers() {
     }
 }
 
-void ZEVGameController::UpdateScore() {
-    if (currentPlayer < 0 || currentPlayer >= static_cast<std::int32_t>(players.size())) return;
-    const Types::Player& p = players[static_cast<std::size_t>(currentPlayer)];
-    if (core::Object* label = p.scoreText.Get()) SetText(label, core::FormatNumber(p.score));
-}
-
 void ZEVGameController::LoadXml(const std::string& xmlPath) {
     BankReadOptions options;
     options.controllerReader = true;
@@ -145,6 +135,11 @@ void ZEVGameController::LoadXml(const std::string& xmlPath) {
 
 core::Routine ZEVGameController::StartGame() {
     core::Engine& engine = GetEngine();
+    if (players.empty()) {
+        // Nobody to score or to lose lives: the quiz stays on its start screen.
+        engine.GetLog().Error(kNoPlayersError);
+        co_return;
+    }
     isGameOver = false;
     questionCount = 0;
     questionNumber = 0;
@@ -158,7 +153,7 @@ core::Routine ZEVGameController::StartGame() {
                 core::ObjectRef copy = engine.Copy(tab, progressObject);
                 copy->Rect().localScale = {1, 1};
                 copy->Rect().anchoredPosition = {1, 1};
-                SetText(copy->Find("Text"), std::to_string(i + 1));
+                SetLabel(copy->Find("Text"), std::to_string(i + 1));
             }
             if (auto* grid = progressObject->Get<core::GridLayout>()) progressTabSize = grid->cellSize.x;
             tab->SetActive(false);
@@ -166,7 +161,7 @@ core::Routine ZEVGameController::StartGame() {
         if (core::ObjectRef text = engine.Find("ProgressObject/Text")) {
             questionLimitCount = 0;
             progressTextObject = text;
-            SetText(text.Get(), std::to_string(questionLimitCount) + "/" + std::to_string(questionLimit));
+            SetLabel(text.Get(), std::to_string(questionLimitCount) + "/" + std::to_string(questionLimit));
         }
     }
     if (!xmlWebAddress.empty()) {
@@ -237,12 +232,6 @@ Types::AnswerArray ZEVGameController::ShuffleAnswers(Types::AnswerArray array) {
     return Shuffle(GetEngine(), std::move(array));
 }
 
-core::Routine ZEVGameController::AskQuestion(bool animateQuestion) {
-    (void)animateQuestion;
-    askingQuestion = false;
-    co_return;
-}
-
 const core::ScriptType& ZEVGameController::Type() {
     using C = ZEVGameController;
     static const core::ScriptType type = core::ScriptClass<C>("ZEVGameController")
@@ -287,6 +276,21 @@ const core::ScriptType& ZEVGameController::Type() {
                                              .Op("UpdatePlayers", &C::UpdatePlayers)
                                              .Op("SetQuestionList", &C::SetQuestionList)
                                              .Op("SetQuestions", &C::SetQuestions)
+                                             .Op("AskQuestion", &C::AskQuestion)
+                                             .Op("ChooseAnswer", &C::ChooseAnswer)
+                                             .Op("ShowResult", &C::ShowResult)
+                                             .Op("SkipQuestion", &C::SkipQuestion)
+                                             .Op("ResetQuestion", &C::ResetQuestion)
+                                             .Op("RevealImage", &C::RevealImage)
+                                             .Op("ShowLargerImage", &C::ShowLargerImage)
+                                             .Op("UpdateTime", &C::UpdateTime)
+                                             .Op("UpdateScore", &C::UpdateScore)
+                                             .Op("GameOver", &C::GameOver)
+                                             .Op("Victory", &C::Victory)
+                                             .Op("Restart", &C::Restart)
+                                             .Op("MainMenu", &C::MainMenu)
+                                             .Op("Updatelives", &C::Updatelives)
+                                             .Op("shareScreenShot", &C::shareScreenShot)
                                              .Build();
     return type;
 }

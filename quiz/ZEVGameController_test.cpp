@@ -132,6 +132,23 @@ TEST_F(ControllerTest, AFailedDownloadShowsItsMessageAndTheQuizDoesNotStart) {
     }
 }
 
+TEST_F(ControllerTest, ASceneNamesAPackagedBankAndABrokenOneStopsTheLoadNamingTheRecord) {
+    engine.GetResources().AddDataText("Banks/Uji", kBank);
+    auto& c = Load(R"(, "questions": "Banks/Uji", "startCanvas": "Canvas/StartCanvas")");
+    ASSERT_EQ(c.questions->size(), 3u);
+    EXPECT_EQ(c.questions->at(0)->question, "A");
+
+    engine.GetResources().AddDataText("Banks/Rosak", "<bank><record><Question>Tiada jawapan</Question></record></bank>");
+    engine.GetResources().AddSceneText("QB_Rosak", QuizScene(R"(, "questions": "Banks/Rosak")"));
+    EXPECT_FALSE(engine.LoadSceneNow("QB_Rosak"));
+    const std::string error = engine.GetLog().Lines().back().text;
+    EXPECT_NE(error.find("/questions"), std::string::npos) << error;
+    EXPECT_NE(error.find("record 1 (\"Tiada jawapan\")"), std::string::npos) << error;
+    engine.GetResources().AddSceneText("QB_Tiada", QuizScene(R"(, "questions": "Banks/Tiada")"));
+    EXPECT_FALSE(engine.LoadSceneNow("QB_Tiada"));
+    EXPECT_NE(engine.GetLog().Lines().back().text.find("no question bank named \"Banks/Tiada\""), std::string::npos);
+}
+
 TEST_F(ControllerTest, TheShuffleDrawsFromTheRestOfTheArray) {
     auto random = std::make_unique<core::ScriptedRandom>();
     random->Int(2).Int(1).Int(2);

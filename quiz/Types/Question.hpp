@@ -24,3 +24,22 @@ struct Question {
 using QuestionArray = std::shared_ptr<std::vector<std::shared_ptr<Question>>>;
 
 }  // namespace Zevrana::Types
+
+namespace core {
+
+// A bank in a scene file: an array of Question objects, or the name of a question bank in the
+// packaged data ("Banks/QB_Game1" for content/data/Banks/QB_Game1.xml), read when the scene loads.
+template <>
+struct FieldTraits<Zevrana::Types::QuestionArray> {
+    using Items = std::vector<std::shared_ptr<Zevrana::Types::Question>>;
+    static std::string Expected() { return "an array of Question objects or the name of a question bank"; }
+    static void Parse(const Json& j, Zevrana::Types::QuestionArray& out, const LoadContext& c);
+    static Zevrana::Types::QuestionArray Copy(const Zevrana::Types::QuestionArray& v) {
+        return v ? std::make_shared<Items>(FieldTraits<Items>::Copy(*v)) : nullptr;
+    }
+    static void Remap(Zevrana::Types::QuestionArray& v, const RefRemap& m) {
+        if (v) FieldTraits<Items>::Remap(*v, m);
+    }
+};
+
+}  // namespace core

@@ -1,4 +1,8 @@
 // Field tables of the quiz's records, for scene files.
+#include <climits>
+
+#include "core/Engine.hpp"
+#include "quiz/QuestionBankReader.hpp"
 #include "quiz/Types/Answer.hpp"
 #include "quiz/Types/Player.hpp"
 #include "quiz/Types/Question.hpp"
@@ -36,3 +40,32 @@ const core::RecordType<Player>& Player::Record() {
 }
 
 }  // namespace Zevrana::Types
+
+namespace core {
+
+void FieldTraits<Zevrana::Types::QuestionArray>::Parse(const Json& j, Zevrana::Types::QuestionArray& out,
+                                                        const LoadContext& c) {
+    if (j.is_null()) {
+        out = nullptr;
+        return;
+    }
+    if (!j.is_string()) {
+        auto items = std::make_shared<Items>();
+        FieldTraits<Items>::Parse(j, *items, c);
+        out = std::move(items);
+        return;
+    }
+    const std::string key = j.get<std::string>();
+    Engine* engine = c.GetResolver().GetEngine();
+    std::optional<Resources::Document> bank = engine ? engine->GetResources().Data(key) : std::nullopt;
+    if (!bank) c.Fail("no question bank named \"" + key + "\" in the packaged data");
+    Zevrana::BankReadOptions options;
+    options.controllerReader = true;
+    options.answerObjects = INT_MAX;  // the scene's buttons are checked by bijak-bank validate
+    options.pictures = &engine->GetResources();
+    Zevrana::BankReadResult r = Zevrana::ReadQuestionBank(bank->text, options, engine->GetLog());
+    if (!r.Ok()) c.Fail("question bank " + bank->origin + ": " + r.error);
+    out = r.questions;
+}
+
+}  // namespace core

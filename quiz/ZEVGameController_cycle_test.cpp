@@ -1,0 +1,310 @@
+// The question cycle and the endings on a small quiz scene: levels of bonus, misses and lives,
+// turns, the timer, the question limit, the end screens and the best score.
+#include <gtest/gtest.h>
+
+#include "core/testing/EngineFixture.hpp"
+#include "quiz/ZEVGameController.hpp"
+
+namespace Zevrana {
+namespace {
+
+using core::testing::StepFrames;
+using core::testing::StepSeconds;
+
+std::string Answer(int slot) {
+    std::string n = std::to_string(slot);
+    return R"({"name": "Answer)" + n + R"(", "button": {"onClick": [{"target": "Canvas/Controller", "script": "ZEVGameController",
+      "op": "ChooseAnswer", "arg": )" + n + R"(}]}, "children": [{"name": "Text", "text": {}}, {"name": "Image", "image": {}}]})";
+}
+
+std::string Line(int i) {
+    std::string n = std::to_string(i);
+    return R"({"name": "Line)" + n + R"(", "text": {}, "children": [{"name": "Score", "text": {}}, {"name": "WinnerIcon", "image": {}}]})";
+}
+
+std::string PlayerPanel(int i) {
+    std::string n = std::to_string(i);
+    return R"({"name": "P)" + n + R"(", "children": [{"name": "Name", "text": {}}, {"name": "Score", "text": {}},
+      {"name": "Lives", "rect": {"size": [90, 20]}, "image": {}}]})";
+}
+
+std::string Player(int i, const char* name) {
+    std::string n = std::to_string(i);
+    return R"({"name": ")" + std::string(name) + R"(", "nameText": "Canvas/PlayersObject/P)" + n +
+           R"(/Name", "scoreText": "Canvas/PlayersObject/P)" + n + R"(/Score", "livesBar": "Canvas/PlayersObject/P)" + n +
+           R"(/Lives"})";
+}
+
+// A bank of one-answer-right questions: "Q<i>" with bonus b, the right answer in slot 0.
+std::string Bank(std::initializer_list<float> bonuses, int answers = 2) {
+    std::string out = "[";
+    int i = 0;
+    for (float b : bonuses) {
+        if (i) out += ", ";
+        out += R"({"question": "Q)" + std::to_string(i++) + R"(", "bonus": )" + std::to_string(b) +
+               R"(, "time": 10, "followup": "Sebab.", "answers": [)";
+        for (int a = 0; a < answers; ++a) {
+            out += std::string(a ? ", " : "") + R"({"answer": "A)" + std::to_string(a) + R"(", "isCorrect": )" +
+                   (a == 0 ? "true" : "false") + "}";
+        }
+        out += "]}";
+    }
+    return out + "]";
+}
+
+std::string Scene(const std::string& fields, bool timer = true) {
+    return R"({"objects": [
+      {"name": "Canvas", "children": [
+        {"name": "PlayersObject", "children": [)" + PlayerPanel(0) + "," + PlayerPanel(1) + "," + PlayerPanel(2) + R"(]},
+        {"name": "Question", "button": {"onClick": [{"target": "Canvas/Controller", "script": "ZEVGameController", "op": "ShowLargerImage"}]},
+         "children": [{"name": "Text", "text": {}}, {"name": "Followup", "text": {}}, {"name": "Image", "image": {}},
+          {"name": "ButtonContinue", "button": {"onClick": [{"target": "Canvas/Controller", "script": "ZEVGameController", "op": "SkipQuestion"}]}}]},
+        )" + Answer(0) + "," + Answer(1) + "," + Answer(2) + "," + Answer(3) + R"(,
+        {"name": "Bonus", "children": [{"name": "Text", "text": {}}]},
+        )" + (timer ? R"({"name": "TimerIcon", "children": [{"name": "Bar", "image": {"type": "filled"}}, {"name": "Text", "text": {}}]},)" : "") + R"(
+        {"name": "Larger", "children": [{"name": "Image", "image": {}}, {"name": "Video"}]},
+        {"name": "GameOver", "children": [{"name": "TextTitle", "text": {}}, {"name": "ScoreTexts", "children": [
+          {"name": "TextScore", "text": {}}, {"name": "TextHighScore", "text": {}}]}]},
+        {"name": "Victory", "children": [{"name": "TextTitle", "text": {}}, {"name": "TextResult", "text": {}},
+          {"name": "ScoreTexts", "children": [{"name": "TextScore", "text": {}}, {"name": "TextHighScore", "text": {}},
+            {"name": "Players", "children": [)" + Line(0) + "," + Line(1) + "," + Line(2) + R"(]}]}]},
+        {"name": "EventSystem", "selection": {}},
+        {"name": "Controller", "tag": "GameController", "sound": {}, "scripts": [{"type": "ZEVGameController", "fields": {
+          "questionObject": "Canvas/Question", "bonusObject": "Canvas/Bonus",
+          "answerObjects": ["Canvas/Answer0", "Canvas/Answer1", "Canvas/Answer2", "Canvas/Answer3"],
+          "gameOverCanvas": "Canvas/GameOver", "victoryCanvas": "Canvas/Victory", "largerImageCanvas": "Canvas/Larger",
+          "randomizeQuestions": false, "randomizeAnswers": false, "soundVictory": "Sfx/menang", "soundTimeUp": "Sfx/masa",
+          "players": [)" + Player(0, "Ali") + "," + Player(1, "Siti") + "," + Player(2, "Muthu") + "]" + fields + R"(}}]}]}]})";
+}
+
+class CycleTest : public ::testing::Test {
+protected:
+    CycleTest() {
+        engine.Scripts().Add(ZEVGameController::Type());
+        engine.GetResources().Add(core::AssetKind::Sound, "Sfx/menang");
+        engine.GetResources().Add(core::AssetKind::Sound, "Sfx/masa");
+        engine.GetResources().Add(core::AssetKind::Picture, "Images/kucing");
+    }
+    ZEVGameController& Start(const std::string& fields, bool timer = true) {
+        EXPECT_TRUE(core::testing::LoadSceneText(engine, "QB_GameUji", Scene(fields, timer)))
+            << engine.GetLog().Lines().back().text;
+        c = engine.Find("Controller")->GetScript<ZEVGameController>();
+        StepFrames(engine, 3);
+        return *c;
+    }
+    core::Object* Obj(const std::string& path) {
+        core::Object* o = nullptr;
+        engine.GetWorld().ForEach([&](core::Object& x) {
+            if (!o && x.Path() == path) o = &x;
+        });
+        return o;
+    }
+    std::string TextOf(const std::string& path) { return Obj(path)->Get<core::Text>()->text; }
+    bool Shown(const std::string& path) { return Obj(path)->ActiveInHierarchy(); }
+    void Click(const std::string& path) {
+        auto* b = Obj(path)->Get<core::Button>();
+        ASSERT_TRUE(b->CanBeClicked()) << path;
+        b->Click(engine.GetLog());
+    }
+    // Answers the current question in `slot`, then moves on and waits for the next pick.
+    void Play(int slot) {
+        Click("Canvas/Answer" + std::to_string(slot));
+        if (Shown("Canvas/Question/ButtonContinue")) {
+            Click("Canvas/Question/ButtonContinue");
+            StepSeconds(engine, 1.2f);
+        }
+    }
+    int SoundsPlayed(const std::string& clip) {
+        int n = 0;
+        for (const auto& e : engine.SoundHistory()) n += e.clip.key == clip;
+        return n;
+    }
+    core::Engine engine;
+    ZEVGameController* c = nullptr;
+};
+
+TEST_F(CycleTest, LevelsOfBonusAreLeftAfterEnoughRightAnswers) {
+    // Bonuses 100, 100, 100, 200, 200, 300, two right answers a level.
+    struct Case {
+        const char* name;
+        std::vector<int> slots;       // answers given in turn (0 is right)
+        std::vector<int> asked;       // currentQuestion before each answer, then after the last
+    } cases[] = {
+        {"two right answers skip the third 100-question", {0, 0, 0, 0}, {0, 1, 3, 4, 5}},
+        {"a miss takes the next question in order", {1, 0, 0}, {0, 1, 2, 3}},
+        // Q2 right counts for level 100, and Q3 right completes level 200 at once.
+        {"a level that runs out opens the next without a reset", {1, 1, 0, 0}, {0, 1, 2, 3, 5}},
+    };
+    for (const auto& k : cases) {
+        auto& ctl = Start(R"(, "numberOfPlayers": 1, "lives": 9, "maximumMistakes": 1, "questions": )" +
+                          Bank({100, 100, 100, 200, 200, 300}));
+        for (std::size_t i = 0; i < k.slots.size(); ++i) {
+            EXPECT_EQ(ctl.currentQuestion, k.asked[i]) << k.name << ", answer " << i;
+            Play(k.slots[i]);
+        }
+        EXPECT_EQ(ctl.currentQuestion, k.asked.back()) << k.name;
+        EXPECT_EQ(TextOf("Canvas/Question/Text"), "Q" + std::to_string(k.asked.back())) << k.name;
+    }
+}
+
+TEST_F(CycleTest, APerfectQuizEndsInVictoryWithTheSumOfTheBonusesStored) {
+    auto& ctl = Start(R"(, "numberOfPlayers": 1, "questions": )" + Bank({100, 100, 100, 200, 200, 300}));
+    for (int i = 0; i < 4; ++i) Play(0);  // Q0, Q1, then Q3, Q4
+    EXPECT_FALSE(ctl.isGameOver);
+    EXPECT_EQ(ctl.currentQuestion, 5);
+    Play(0);  // the pick after the last level runs off the end of the bank
+    StepSeconds(engine, 1.0f);
+    EXPECT_TRUE(ctl.isGameOver);
+    EXPECT_TRUE(Shown("Canvas/Victory"));
+    EXPECT_EQ(ctl.players[0].score, 100 + 100 + 200 + 200 + 300);
+    EXPECT_EQ(engine.Prefs().GetFloat("QB_GameUjiHighScore"), 900.0f);
+    EXPECT_EQ(TextOf("Canvas/Victory/ScoreTexts/TextScore"), "Skor 900");
+    EXPECT_EQ(TextOf("Canvas/Victory/ScoreTexts/TextHighScore"), "Skor Tertinggi 900");
+    EXPECT_EQ(SoundsPlayed("Sfx/menang"), 1);
+}
+
+TEST_F(CycleTest, MissesHalveTheBonusAndTheLastAllowedMissCostsALife) {
+    auto& ctl = Start(R"(, "numberOfPlayers": 1, "questions": )" + Bank({100, 100, 200}, 4));
+    Click("Canvas/Answer1");
+    EXPECT_EQ(TextOf("Canvas/Bonus/Text"), "50");
+    EXPECT_FALSE(Obj("Canvas/Answer1")->Get<core::Button>()->interactable);
+    EXPECT_TRUE(ctl.askingQuestion);
+    Click("Canvas/Answer0");
+    StepFrames(engine, 60);
+    EXPECT_EQ(ctl.players[0].scoreCount, 50.0f);
+    EXPECT_EQ(TextOf("Canvas/PlayersObject/P0/Score"), "50");
+    EXPECT_EQ(TextOf("Canvas/Question/Followup"), "Sebab.");
+    Click("Canvas/Question/ButtonContinue");
+    EXPECT_FALSE(Shown("Canvas/Question/ButtonContinue"));  // one result, one clearing
+    StepSeconds(engine, 1.2f);
+    Click("Canvas/Answer1");
+    Click("Canvas/Answer2");
+    EXPECT_EQ(TextOf("Canvas/Bonus/Text"), "0");
+    EXPECT_FALSE(ctl.askingQuestion);
+    EXPECT_EQ(ctl.players[0].lives, 2.0f);
+    EXPECT_EQ(ctl.players[0].scoreCount, 50.0f);
+    // Once the result shows, answer taps do nothing.
+    ctl.ChooseAnswer(0);
+    EXPECT_EQ(ctl.players[0].scoreCount, 50.0f);
+}
+
+TEST_F(CycleTest, TheLastLifeGoneEndsTheQuizWithGameOver) {
+    engine.Prefs().SetFloat("QB_GameUjiHighScore", 100.0f);
+    auto& ctl = Start(R"(, "numberOfPlayers": 1, "lives": 2, "maximumMistakes": 1, "questions": )" +
+                      Bank({100, 100, 100, 100}));
+    Play(0);
+    Play(1);
+    EXPECT_FALSE(ctl.isGameOver);
+    Play(1);
+    StepSeconds(engine, 1.0f);
+    EXPECT_TRUE(Shown("Canvas/GameOver"));
+    EXPECT_FALSE(Shown("Canvas/Victory"));
+    EXPECT_EQ(TextOf("Canvas/GameOver/TextTitle"), "Tamat");
+    EXPECT_EQ(TextOf("Canvas/GameOver/ScoreTexts/TextScore"), "Skor 100");
+    EXPECT_EQ(TextOf("Canvas/GameOver/ScoreTexts/TextHighScore"), "Skor Tertinggi 100");
+    EXPECT_EQ(ctl.players[0].lives, 0.0f);
+    EXPECT_NEAR(Obj("Canvas/PlayersObject/P0/Lives")->Size().x, 0.0f, 0.5f);
+    EXPECT_FALSE(Shown("Canvas/Answer0") && TextOf("Canvas/Question/Text") == "Q3");  // no new question
+}
+
+TEST_F(CycleTest, ATimeOutCostsALifeAndScoresNothing) {
+    auto& ctl = Start(R"(, "numberOfPlayers": 1, "questions": )" + Bank({100, 100}));
+    ctl.ShowLargerImage();
+    EXPECT_GT(ctl.timeLeft, 19.9f);  // twice the question's time
+    ctl.timeLeft = 1.75f;
+    StepFrames(engine, 1, 0.25f);
+    EXPECT_EQ(TextOf("Canvas/TimerIcon/Text"), "2");  // 1.5 s left: halves go to the even
+    StepFrames(engine, 4, 0.25f);
+    EXPECT_EQ(TextOf("Canvas/TimerIcon/Text"), "0");  // 0.5 s left
+    StepFrames(engine, 3, 0.25f);
+    EXPECT_EQ(ctl.players[0].lives, 2.0f);
+    EXPECT_EQ(ctl.players[0].scoreCount, 0.0f);
+    EXPECT_TRUE(Shown("Canvas/Question/ButtonContinue"));
+    EXPECT_FALSE(Shown("Canvas/Larger"));
+    EXPECT_EQ(TextOf("Canvas/TimerIcon/Text"), "");
+    EXPECT_EQ(SoundsPlayed("Sfx/masa"), 1);
+    StepSeconds(engine, 2.0f);
+    EXPECT_EQ(ctl.players[0].lives, 2.0f);  // once a question
+}
+
+TEST_F(CycleTest, WithoutATimerDisplayAQuestionNeverTimesOut) {
+    auto& ctl = Start(R"(, "numberOfPlayers": 1, "questions": )" + Bank({100}), false);
+    StepSeconds(engine, 30.0f);
+    EXPECT_TRUE(ctl.askingQuestion);
+    EXPECT_EQ(ctl.players[0].lives, 3.0f);
+}
+
+TEST_F(CycleTest, PlayersTakeTurnsAndTheResultNamesTheWinnerOrTheDraw) {
+    struct Case {
+        std::vector<int> slots;  // one answer a turn: Ali, Siti, Muthu, Ali, ...
+        const char* result;
+        std::vector<bool> winnerIcons;
+    } cases[] = {
+        {{0, 1, 1}, "Ali wins with 100 points!", {true, false, false}},
+        {{0, 0, 1}, "It's a draw between Siti, and Ali, each with 100 points!", {true, true, false}},
+        {{1, 1, 1}, "It's a draw between Muthu, Siti, and Ali, each with 0 points!", {false, false, false}},
+    };
+    for (const auto& k : cases) {
+        auto& ctl = Start(R"(, "numberOfPlayers": 3, "questionsPerGroup": 1, "maximumMistakes": 3, "questions": )" +
+                          Bank({100, 100, 100}));
+        std::vector<int> turns;
+        for (int slot : k.slots) {
+            turns.push_back(ctl.currentPlayer);
+            Play(slot);
+        }
+        EXPECT_EQ(turns, (std::vector<int>{0, 1, 2}));
+        StepSeconds(engine, 1.0f);
+        ASSERT_TRUE(Shown("Canvas/Victory"));
+        EXPECT_EQ(TextOf("Canvas/Victory/TextTitle"), "成績");
+        EXPECT_EQ(TextOf("Canvas/Victory/TextResult"), k.result);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(Shown("Canvas/Victory/ScoreTexts/Players/Line" + std::to_string(i) + "/WinnerIcon"),
+                      k.winnerIcons[static_cast<std::size_t>(i)])
+                << k.result << ", line " << i;
+        }
+        EXPECT_EQ(TextOf("Canvas/Victory/ScoreTexts/Players/Line0"), "Ali");
+        EXPECT_EQ(ctl.players[0].lives, 3.0f);  // a miss in turns ends the turn, not a life
+    }
+}
+
+TEST_F(CycleTest, TheQuestionLimitEndsTheQuizOnceEvenWhenTheBankRunsOutTooAndFewAnswersHideButtons) {
+    auto& ctl = Start(R"(, "numberOfPlayers": 1, "questionLimit": 3, "sortQuestions": false, "questions": )" +
+                      Bank({100, 100, 100}));
+    EXPECT_FALSE(Shown("Canvas/Answer2"));  // two answers on four buttons
+    EXPECT_FALSE(Shown("Canvas/Answer3"));
+    EXPECT_TRUE(Shown("Canvas/Answer1"));
+    Play(0);
+    Play(0);
+    Play(0);
+    StepSeconds(engine, 1.0f);
+    EXPECT_TRUE(ctl.isGameOver);
+    EXPECT_EQ(ctl.questionLimitCount, 4);
+    EXPECT_EQ(SoundsPlayed("Sfx/menang"), 1);
+}
+
+TEST_F(CycleTest, TheDisplayedScoreCountsUpInWholeSteps) {
+    auto& ctl = Start(R"(, "numberOfPlayers": 1, "questions": )" + Bank({100, 100}));
+    Click("Canvas/Answer0");
+    StepFrames(engine, 1, 1.0f / 60.0f);
+    EXPECT_EQ(TextOf("Canvas/PlayersObject/P0/Score"), "17");
+    StepFrames(engine, 120, 1.0f / 60.0f);
+    EXPECT_EQ(ctl.players[0].score, 100.0f);
+}
+
+TEST_F(CycleTest, FaultsOfTheSceneOrTheCallerDoNotBreakTheQuiz) {
+    auto& ctl = Start(R"(, "numberOfPlayers": 1, "questions": )" + Bank({100}));
+    ctl.ChooseAnswer(3);  // no answer in that slot
+    ctl.ChooseAnswer(-1);
+    EXPECT_TRUE(ctl.askingQuestion);
+    EXPECT_EQ(ctl.players[0].lives, 3.0f);
+
+    // No players: the error is logged and nothing is asked.
+    auto& none = Start(R"(, "players": [], "questions": )" + Bank({100}));
+    EXPECT_TRUE(engine.GetLog().Contains(core::LogLevel::Error, "without setting up at least one player"));
+    EXPECT_FALSE(none.askingQuestion);
+    EXPECT_FALSE(Shown("Canvas/Answer0"));
+    StepSeconds(engine, 1.0f);
+}
+
+}  // namespace
+}  // namespace Zevrana

@@ -1,0 +1,160 @@
+// The quiz controller's work of every frame (strips, score counter, lives bar, input tracking,
+// the question timer) and the two endings with their end screens and the best score.
+#include <algorithm>
+#include <cmath>
+
+#include "core/NumberText.hpp"
+#include "quiz/ZEVGameController.hpp"
+
+namespace Zevrana {
+
+using core::Approach;
+using core::FormatNumber;
+using core::SetLabel;
+
+void ZEVGameController::OnFrame() {
+    core::Engine& engine = GetEngine();
+    const float dt = engine.GetTime().deltaTime;
+    if (progressObject && progressTabObject) {
+        core::Vec2& at = progressObject->Rect().anchoredPosition;
+        at.x = Approach(at.x, progressTabSize * (0.5f - static_cast<float>(questionLimitCount)), dt, 10);
+    }
+    if (Types::Player* p = CurrentPlayer()) {
+        core::Object* name = p->nameText.Get();
+        if (name && bonusObject && playersObject && bonusObject->WorldPosition().x != name->WorldPosition().x) {
+            core::Vec2& at = playersObject->Rect().anchoredPosition;
+            at.x = Approach(at.x, -200.0f * static_cast<float>(currentPlayer) - 100.0f, dt, 10);
+        }
+        if (p->score < p->scoreCount) {
+            p->score = std::ceil(Approach(p->score, p->scoreCount, dt, 10));
+            UpdateScore();
+        }
+        if (core::Object* bar = p->livesBar.GetObject().Get()) {
+            bar->SetSize({Approach(bar->Size().x, p->lives * livesBarWidth, dt, 8), bar->Size().y});
+        }
+    }
+    if (isGameOver) return;
+    core::Input& input = engine.GetInput();
+    if (!keyboardControls && (input.GetAxis("Horizontal") != 0.0f || input.GetAxis("Vertical") != 0.0f)) {
+        keyboardControls = true;
+        if (askingQuestion) {
+            core::Object* holder = eventSystem.Get();
+            auto* selection = holder ? holder->Get<core::Selection>() : nullptr;
+            if (selection && !selection->firstSelected) Select(AnswerButton(0));
+        }
+    }
+    if (input.GetAxisRaw("Mouse X") != 0.0f || input.GetAxisRaw("Mouse Y") != 0.0f ||
+        input.GetMouseButtonDown(0) || input.TouchCount() > 0) {
+        keyboardControls = false;
+    }
+    if (timeLeft > 0.0f && timerRunning) timeLeft -= dt;
+    UpdateTime();
+}
+
+void ZEVGameController::UpdateTime() {
+    if (!timerIcon) return;
+    const Types::Question* q = CurrentQuestion();
+    if (core::Image* bar = timerBar.Get()) {
+        if (timerRunning) {
+            float full = q ? 2.0f * q->time : 0.0f;
+            bar->SetFillAmount(full > 0.0f ? timeLeft / full : 0.0f);
+        } else {
+            bar->SetFillAmount(Approach(bar->fillAmount, 1.0f, GetEngine().GetTime().deltaTime, 10));
+        }
+    }
+    if (core::Text* text = timerText.Get()) text->text = timerRunning ? core::FormatWhole(timeLeft) : "";
+    if (timeLeft <= 0.0f && timerRunning) {
+        if (Types::Player* p = CurrentPlayer()) p->lives -= 1.0f;
+        if (auto* player = timerIcon->Get<core::AnimationPlayer>()) player->Play();
+        PlaySound(soundTimeUp);
+        ShowResult(false);
+    }
+}
+
+void ZEVGameController::UpdateScore() {
+    Types::Player* p = CurrentPlayer();
+    if (p && p->scoreText) SetLabel(p->scoreText, FormatNumber(p->score));
+}
+
+core::Routine ZEVGameController::GameOver(float delay) {
+    isGameOver = true;
+    co_await core::WaitSeconds{delay};
+    core::Object* canvas = gameOverCanvas.Get();
+    if (!canvas) co_return;
+    SetLabel(canvas->Find("TextTitle"), "Tamat");
+    canvas->SetActive(true);
+    const Types::Player* p = CurrentPlayer();
+    const float score = p ? p->score : 0.0f;
+    SetLabel(canvas->Find("ScoreTexts/TextScore"), "Skor " + FormatNumber(score));
+    core::StoreBestScore(GetEngine(), score, highScore);
+    SetLabel(canvas->Find("ScoreTexts/TextHighScore"), "Skor Tertinggi " + FormatNumber(highScore));
+    PlaySound(soundGameOver);
+}
+
+namespace {
+std::string ResultSentence(const std::vector<Types::Player>& ranked, std::int32_t winners) {
+    const std::string best = FormatNumber(ranked[0].score);
+    if (winners == 1) return ranked[0].name + " wins with " + best + " points!";
+    std::string text = "It's a draw between ";
+    for (std::int32_t k = winners - 1; k >= 1; --k) text += ranked[static_cast<std::size_t>(k)].name + ", ";
+    if (winners >= 1) text += "and " + ranked[0].name;
+    return text + ", each with " + best + " points!";
+}
+}  // namespace
+
+core::Routine ZEVGameController::Victory(float delay) {
+    isGameOver = true;
+    co_await core::WaitSeconds{delay};
+    core::Object* canvas = victoryCanvas.Get();
+    if (!canvas) co_return;
+    SetLabel(canvas->Find("TextTitle"), "Tahniah");
+    canvas->SetActive(true);
+    core::Object* scoreText = canvas->Find("ScoreTexts/TextScore");
+    core::Object* highScoreText = canvas->Find("ScoreTexts/TextHighScore");
+    if (scoreText && highScoreText) {
+        const Types::Player* p = CurrentPlayer();
+        const float score = p ? p->score : 0.0f;
+        SetLabel(scoreText, "Skor " + FormatNumber(score));
+        core::StoreBestScore(GetEngine(), score, highScore);
+        SetLabel(highScoreText, "Skor Tertinggi " + FormatNumber(highScore));
+    }
+    core::Object* list = canvas->Find("ScoreTexts/Players");
+    if (list && !players.empty()) {
+        SetLabel(canvas->Find("TextTitle"), "成績");
+        std::stable_sort(players.begin(), players.end(),
+                         [](const Types::Player& a, const Types::Player& b) { return a.score > b.score; });
+        const std::int32_t taking = std::min(numberOfPlayers, static_cast<std::int32_t>(players.size()));
+        std::int32_t winners = 0;
+        for (std::int32_t i = 0; i < taking; ++i) {
+            if (players[static_cast<std::size_t>(i)].score == players[0].score) winners += 1;
+        }
+        for (std::int32_t i = 0; i < taking; ++i) {
+            core::Object* line = list->Child(i);
+            if (line && (players[static_cast<std::size_t>(i)].score <= 0.0f || i >= winners)) {
+                core::SetShown(line->Find("WinnerIcon"), false);
+            }
+        }
+        for (std::int32_t i = 0; i < taking; ++i) {
+            core::Object* line = list->Child(i);
+            if (!line) continue;
+            const Types::Player& p = players[static_cast<std::size_t>(i)];
+            if (auto* t = line->Get<core::Text>()) {
+                t->text = p.name;
+                t->color = p.color;
+            }
+            SetLabel(line->Child(0), FormatNumber(p.score));
+        }
+        for (std::int32_t i = taking; i < static_cast<std::int32_t>(players.size()); ++i) {
+            core::SetShown(list->Child(i), false);
+        }
+        SetLabel(canvas->Find("TextResult"), ResultSentence(players, winners));
+    }
+    SetLabel(canvas->Find("ScoreTexts/TextProgress"), std::to_string(correctAnswers) + "/" + std::to_string(questionLimit));
+    PlaySound(soundVictory);
+}
+
+void ZEVGameController::Restart() { GetEngine().LoadScene(GetEngine().SceneName()); }
+
+void ZEVGameController::MainMenu() { GetEngine().LoadScene(mainMenuLevelName); }
+
+}  // namespace Zevrana
