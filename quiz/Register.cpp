@@ -2,6 +2,7 @@
 #include "quiz/Register.hpp"
 
 #include "quiz/Category.hpp"
+#include "quiz/ZEVCategorySelector.hpp"
 #include "quiz/ZEVGameController.hpp"
 
 namespace Zevrana {
@@ -9,6 +10,7 @@ namespace Zevrana {
 void RegisterScripts(core::ScriptRegistry& registry) {
     registry.Add(ZEVGameController::Type());
     registry.Add(Types::Category::Type());
+    registry.Add(ZEVCategorySelector::Type());
 }
 
 }  // namespace Zevrana
