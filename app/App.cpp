@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/Audio.hpp"
+#include "app/Autoplay.hpp"
 #include "app/Content.hpp"
 #include "app/CurlDownloader.hpp"
 #include "app/Dump.hpp"
@@ -232,6 +234,16 @@ int Run(const Options& options) {
         std::cerr << "bijak: " << LastError(engine.GetLog()) << "\n";
         return 2;
     }
+    std::optional<Autoplayer> autoplayer;
+    if (options.autoplay != Options::Autoplay::Off) {
+        if (!Autoplayer::CanPlay(engine)) {
+            std::cerr << "bijak: --autoplay needs a quiz scene; \"" << options.scene << "\" has no quiz\n";
+            return 2;
+        }
+        autoplayer.emplace(options.autoplay == Options::Autoplay::Win ? Autoplayer::Goal::Win : Autoplayer::Goal::Lose);
+    }
+    // A player that cannot finish (a quiz that never ends) stops after half an hour of play.
+    const long long frameLimit = options.frames ? *options.frames : (autoplayer ? 60LL * 60 * 30 : -1);  // -1: none
     // From here on every log line goes to stderr as well, those of the start-up included.
     auto printLine = [](const core::LogLine& line) {
         std::cerr << "[" << core::LogLevelName(line.level) << "] " << line.text << "\n";
@@ -289,6 +301,7 @@ int Run(const Options& options) {
             if (!open) break;
             devices.EndOfEvents();
             ++frame;
+            if (autoplayer) autoplayer->BeforeFrame(engine);
             script.Apply(frame, engine, keyboard, error);
             if (!error.empty()) {
                 std::cerr << "bijak: " << error << "\n";
@@ -315,7 +328,8 @@ int Run(const Options& options) {
                 mustDraw = true;
             }
             if (engine.QuitRequested()) break;
-            bool lastFrame = options.frames && frame >= *options.frames;
+            if (autoplayer && autoplayer->Result()) break;
+            bool lastFrame = frameLimit >= 0 && frame >= frameLimit;
             if (!options.headless) {
                 std::uint64_t fingerprint = renderer.Fingerprint(w, h, pressed);
                 if (mustDraw || fingerprint != lastFingerprint) {
@@ -326,7 +340,7 @@ int Run(const Options& options) {
                 }
             }
             if (lastFrame) break;
-            if (options.headless && !options.frames) break;  // a headless run without --frames is one frame
+            if (options.headless && frameLimit < 0) break;  // a headless run without --frames is one frame
             if (!options.headless) {
                 double busy = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
                 double rest = kFrameTime - busy;  // seconds
@@ -362,6 +376,14 @@ int Run(const Options& options) {
     SDL_DestroyRenderer(sdlRenderer);
     if (surface) SDL_FreeSurface(surface);
     if (window) SDL_DestroyWindow(window);
+    if (autoplayer) {
+        if (autoplayer->Result()) {
+            std::cout << *autoplayer->Result() << std::endl;
+        } else {
+            std::cout << "result: unfinished" << std::endl;
+            if (exitCode == 0) exitCode = 4;
+        }
+    }
     return exitCode;
 }
 

@@ -18,7 +18,7 @@ bool ParseNumber(const std::string& text, T& out) {
 std::string Usage() {
     return "usage: bijak [--scene NAME] [--data-dir DIR] [--seed N] [--headless] [--frames N]\n"
            "             [--screenshot FILE.png] [--window WxH] [--pref KEY=VALUE]...\n"
-           "             [--input FILE] [--dump FILE.json] [--content DIR]\n";
+           "             [--input FILE] [--dump FILE.json] [--content DIR] [--autoplay win|lose]\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -52,6 +52,16 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.inputFile)) break;
         } else if (arg == "--dump") {
             if (!value(o.dumpFile)) break;
+        } else if (arg == "--autoplay") {
+            if (!value(v)) break;
+            if (v == "win") {
+                o.autoplay = Options::Autoplay::Win;
+            } else if (v == "lose") {
+                o.autoplay = Options::Autoplay::Lose;
+            } else {
+                result.error = "--autoplay needs win or lose, not \"" + v + "\"";
+                break;
+            }
         } else if (arg == "--seed") {
             if (!value(v)) break;
             unsigned long long seed;

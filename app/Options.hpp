@@ -21,6 +21,7 @@ struct Options {
     std::string inputFile;
     std::string dumpFile;
     std::string contentDir;  // empty: found beside the binary or in the source tree
+    enum class Autoplay { Off, Win, Lose } autoplay = Autoplay::Off;
 };
 
 struct ParseResult {

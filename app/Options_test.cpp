@@ -11,7 +11,7 @@ TEST(OptionsTest, ReadsEveryOption) {
     ParseResult r = ParseOptions({"--scene", "QB_Game1", "--data-dir", "/tmp/d", "--seed", "7", "--headless",
                                   "--frames", "30", "--screenshot", "a.png", "--window", "720x1280", "--pref",
                                   "SoundVolume=0", "--pref", "QB_Game5HighScore=900", "--input", "in.jsonl",
-                                  "--dump", "d.json"});
+                                  "--dump", "d.json", "--autoplay", "lose"});
     ASSERT_EQ(r.error, "");
     const Options& o = r.options;
     EXPECT_EQ(o.scene, "QB_Game1");
@@ -24,6 +24,8 @@ TEST(OptionsTest, ReadsEveryOption) {
     ASSERT_EQ(o.prefs.size(), 2u);
     EXPECT_EQ(o.prefs[1].first, "QB_Game5HighScore");
     EXPECT_FLOAT_EQ(o.prefs[1].second, 900.0f);
+    EXPECT_EQ(o.autoplay, Options::Autoplay::Lose);
+    EXPECT_EQ(ParseOptions({"--autoplay", "win"}).options.autoplay, Options::Autoplay::Win);
     EXPECT_EQ(ParseOptions({}).options.scene, "QB_StartMenu");
 }
 
@@ -42,6 +44,7 @@ TEST(OptionsTest, BadCommandLinesSayWhatIsWrongInOneLine) {
         {{"--pref", "SoundVolume"}, "KEY=NUMBER"},
         {{"--pref", "=1"}, "KEY=NUMBER"},
         {{"--pref", "a=nan"}, "KEY=NUMBER"},
+        {{"--autoplay", "draw"}, "win or lose"},
     };
     for (const auto& c : cases) {
         ParseResult r = ParseOptions(c.args);

@@ -115,6 +115,7 @@ std::uint64_t Renderer::Fingerprint(int w, int h, core::ObjectRef pressed) const
             Mix(hash, static_cast<std::uint64_t>(image->type) * 31 + static_cast<std::uint64_t>(image->fillMethod));
             MixFloat(hash, image->fillAmount);
             Mix(hash, static_cast<std::uint64_t>(image->fillOrigin));
+            Mix(hash, image->fillClockwise ? 1u : 0u);
             MixFloat(hash, image->sliceBorder);
         }
         if (text && text->enabled) {
@@ -161,6 +162,9 @@ void Renderer::DrawObject(core::Object& o, const CanvasView& view, core::ObjectR
                           const core::Object* selectedObject) {
     bool selected = selectedObject == &o;
     const core::Button* button = o.Get<core::Button>();
+    // A button switched off is not there for the eye either: only a control that is there but
+    // may not be used (not interactable, or hidden behind a closed parent) looks disabled.
+    if (button && !button->enabled) button = nullptr;
     if (const core::Image* image = o.Get<core::Image>(); image && image->enabled) {
         SDL_Color tint = ToSdl(image->color);
         if (button) {
@@ -218,7 +222,8 @@ void Renderer::DrawImage(core::Object& o, const core::Image& image, SDL_Color ti
         float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
         if (fill <= 0.0f) return;
         if (image.fillMethod == core::FillMethod::Radial360) {
-            // A fan from the centre, clockwise from the top, as a clock's hand sweeps.
+            // A fan from the centre, from the top, clockwise as a clock's hand sweeps (or the
+            // other way round).
             core::Vec2 mid = (lo + hi) * 0.5f;
             core::Vec2 half = (hi - lo) * 0.5f;
             int steps = std::max(2, static_cast<int>(std::ceil(fill * 64)));
@@ -232,7 +237,8 @@ void Renderer::DrawImage(core::Object& o, const core::Image& image, SDL_Color ti
             };
             verts.push_back(vertex(mid));
             for (int i = 0; i <= steps; ++i) {
-                float a = static_cast<float>(std::numbers::pi / 2 - 2 * std::numbers::pi * fill * i / steps);
+                float sweep = static_cast<float>(2 * std::numbers::pi * fill * i / steps);
+                float a = static_cast<float>(std::numbers::pi / 2) + (image.fillClockwise ? -sweep : sweep);
                 // Out to the rect's edge along the ray, so corners fill too.
                 float cx = std::cos(a), cy = std::sin(a);
                 float k = 1.0f / std::max(std::fabs(cx), std::fabs(cy));

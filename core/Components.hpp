@@ -59,6 +59,7 @@ struct Image : Component {
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;
     float fillAmount = 1.0f;
+    bool fillClockwise = true;  // radial fills: the sense the filled part runs from the top
     bool preserveAspect = false;
     bool raycastTarget = true;
     // Nine slices: the picture's corners, this many pixels wide, keep their size when the image

@@ -89,6 +89,7 @@ const FieldTable<Image>& ImageFields() {
         t.Add("fillMethod", &Image::fillMethod);
         t.Add("fillOrigin", &Image::fillOrigin);
         t.Add("fillAmount", &Image::fillAmount);
+        t.Add("fillClockwise", &Image::fillClockwise);
         t.Add("preserveAspect", &Image::preserveAspect);
         t.Add("raycastTarget", &Image::raycastTarget);
         t.Add("sliceBorder", &Image::sliceBorder);
