@@ -181,6 +181,9 @@ void Renderer::DrawObject(core::Object& o, const CanvasView& view, core::ObjectR
         DrawImage(o, *image, tint, view);
     }
     if (button && selected && button->CanBeClicked()) DrawSelectionFrame(o, view);
+    if (const core::Slider* slider = o.Get<core::Slider>(); slider && selected && slider->CanBeUsed()) {
+        DrawSelectionFrame(o, view);
+    }
     if (const core::Text* text = o.Get<core::Text>(); text && text->enabled && !text->text.empty()) {
         DrawText(o, *text, view);
     }

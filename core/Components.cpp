@@ -109,12 +109,42 @@ float Slider::Clamp(float v) const {
     return wholeNumbers ? std::nearbyint(v) : v;
 }
 
-void Slider::SetValueWithoutNotify(float v) { value_ = Clamp(v); }
+void Slider::SetValueWithoutNotify(float v) {
+    value_ = Clamp(v);
+    Follow();
+}
+
+void Slider::Follow() {
+    float range = maxValue - minValue;
+    float t = range != 0.0f ? std::clamp((value_ - minValue) / range, 0.0f, 1.0f) : 0.0f;
+    if (Object* handle = handleRect.Get()) {
+        handle->Rect().anchorMin.x = t;
+        handle->Rect().anchorMax.x = t;
+    }
+    if (Object* fill = fillRect.Get()) fill->Rect().anchorMax.x = t;
+}
+
+bool Slider::CanBeUsed() const {
+    return enabled && interactable && object && object->ActiveInHierarchy() && !object->IsBeingRemoved();
+}
+
+float Slider::ValueAt(float canvasX) const {
+    auto corners = object->WorldCorners();
+    float left = std::min(corners[0].x, corners[2].x), right = std::max(corners[0].x, corners[2].x);
+    float t = right > left ? std::clamp((canvasX - left) / (right - left), 0.0f, 1.0f) : 0.0f;
+    return minValue + (maxValue - minValue) * t;
+}
+
+void Slider::Step(int direction, Log& log) {
+    float step = wholeNumbers ? 1.0f : (maxValue - minValue) / 10.0f;
+    SetValue(value_ + step * static_cast<float>(direction), log);
+}
 
 void Slider::SetValue(float v, Log& log) {
     float next = Clamp(v);
     if (next == value_) return;
     value_ = next;
+    Follow();
     std::any value = value_;
     auto bound = onValueChanged;
     auto runtime = runtime_.value;

@@ -113,6 +113,15 @@ struct Slider : Component {
     bool wholeNumbers = false;
     bool interactable = true;
     std::vector<Binding> onValueChanged;  // ops with one argument receive the new value
+    // Follow the value: the handle's anchors move along the width, the fill's right edge too.
+    ObjectRef handleRect;
+    ObjectRef fillRect;
+
+    bool CanBeUsed() const;  // shown, own switch on, interactable
+    // The value a pointer at this canvas x stands for, along the slider's width.
+    float ValueAt(float canvasX) const;
+    // Moves the value by a step: 1 for whole numbers, else a tenth of the range.
+    void Step(int direction, Log& log);
 
     float Value() const { return value_; }
     void SetValue(float v, Log& log);  // notifies when the stored value changes
@@ -123,6 +132,7 @@ struct Slider : Component {
 private:
     friend struct ComponentFields;
     float Clamp(float v) const;
+    void Follow();
     float value_ = 0.0f;
     FreshOnCopy<std::vector<std::function<void(float)>>> runtime_;
 };

@@ -731,3 +731,53 @@ TEST_F(PointerInputTest, MovingTheSelectionGoesToTheNearestInteractableButtonTha
 
 }  // namespace
 }  // namespace core
+
+namespace core {
+namespace {
+
+// A slider 400 wide from x 440 to 840 with values 1 to 4 in whole numbers.
+TEST(SliderInputTest, ThePointerDragsTheValueTheHandleFollowsAndSidewaysKeysStepIt) {
+    Engine engine;
+    ASSERT_TRUE(testing::LoadSceneText(engine, "S", R"({"objects": [
+      {"name": "Players", "rect": {"size": [400, 40]}, "image": {},
+       "slider": {"minValue": 1, "maxValue": 4, "wholeNumbers": true, "value": 2,
+                  "handleRect": "Players/Area/Handle", "fillRect": "Players/Fill"},
+       "children": [{"name": "Fill", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 1]}, "image": {}},
+                    {"name": "Area", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+                     "children": [{"name": "Handle", "rect": {"size": [40, 40]}, "image": {}}]}]},
+      {"name": "Go", "rect": {"position": [0, -200]}, "image": {}, "button": {}},
+      {"name": "Events", "selection": {}}]})"));
+    Slider& slider = *engine.Find("Players")->Get<Slider>();
+    Object& handle = *engine.Find("Players/Area/Handle");
+    std::vector<float> heard;
+    slider.AddListener([&](float v) { heard.push_back(v); });
+    EXPECT_FLOAT_EQ(handle.Rect().anchorMin.x, 1.0f / 3.0f);  // placed for the value it loaded with
+
+    Input& input = engine.GetInput();
+    input.PointerDown({840, 360});  // the right end
+    engine.Step(0.02f);
+    EXPECT_EQ(slider.Value(), 4.0f);
+    EXPECT_FLOAT_EQ(handle.Rect().anchorMax.x, 1.0f);
+    EXPECT_FLOAT_EQ(engine.Find("Players/Fill")->Rect().anchorMax.x, 1.0f);
+    input.PointerMove({560, 500});  // dragged off the slider: it still follows along its width
+    engine.Step(0.02f);
+    EXPECT_EQ(slider.Value(), 2.0f);
+    input.PointerUp({560, 500});
+    input.PointerMove({840, 360});  // let go: moves do nothing
+    engine.Step(0.02f);
+    EXPECT_EQ(slider.Value(), 2.0f);
+    EXPECT_EQ(heard, (std::vector<float>{4, 2}));
+
+    // Selected by the press, the slider takes sideways input; up and down move the selection.
+    input.SetAxis("Horizontal", -1);
+    engine.Step(0.02f);
+    EXPECT_EQ(slider.Value(), 1.0f);
+    input.SetAxis("Horizontal", 0);
+    engine.Step(0.02f);
+    input.SetAxis("Vertical", -1);
+    engine.Step(0.02f);
+    EXPECT_EQ(engine.CurrentSelection()->Selected(), engine.Find("Go"));
+}
+
+}  // namespace
+}  // namespace core

@@ -293,7 +293,9 @@ bool Engine::MoveSelection(Vec2 direction) {
     float bestScore = std::numeric_limits<float>::max();
     world_->ForEach([&](Object& o) {
         Button* b = o.Get<Button>();
-        if (&o == from || !b || !b->CanBeClicked()) return;
+        Slider* sl = o.Get<Slider>();
+        bool usable = (b && b->CanBeClicked()) || (sl && sl->CanBeUsed());
+        if (&o == from || !usable) return;
         Vec2 d = o.WorldPosition() - origin;
         float along = d.x * dir.x + d.y * dir.y;
         if (along <= 0.5f) return;
@@ -332,6 +334,14 @@ Object* Engine::HitTest(Vec2 point) const {
     return top;
 }
 
+Object* Engine::SliderAt(Vec2 point) const {
+    for (Object* o = HitTest(point); o; o = o->Parent()) {
+        if (Slider* s = o->Get<Slider>()) return s->CanBeUsed() ? o : nullptr;
+        if (o->Get<Button>()) return nullptr;  // a button on the slider takes the press
+    }
+    return nullptr;
+}
+
 Object* Engine::ButtonAt(Vec2 point) const {
     Object* o = HitTest(point);
     while (o && !o->Get<Button>()) o = o->Parent();
@@ -356,7 +366,22 @@ bool Engine::ClickAt(Vec2 point) {
 
 void Engine::ProcessPointer() {
     for (const PointerEvent& event : input_.PointerEvents()) {
+        if (event.kind != PointerEvent::Kind::Down && draggedSlider_) {
+            // A slider follows the pointer that took hold of it until it lets go.
+            if (Slider* slider = draggedSlider_->Get<Slider>(); slider && slider->CanBeUsed()) {
+                slider->SetValue(slider->ValueAt(event.position.x), log_);
+            }
+            if (event.kind == PointerEvent::Kind::Up) draggedSlider_ = {};
+            continue;
+        }
         if (event.kind == PointerEvent::Kind::Down) {
+            if (Object* owner = SliderAt(event.position)) {
+                draggedSlider_ = owner->Ref();
+                if (Selection* s = CurrentSelection()) s->SetSelected(owner->Ref());
+                Slider* slider = owner->Get<Slider>();
+                slider->SetValue(slider->ValueAt(event.position.x), log_);
+                continue;
+            }
             Object* owner = ButtonAt(event.position);
             pressedButton_ = owner ? owner->Ref() : ObjectRef{};
             if (!owner) {
@@ -378,7 +403,14 @@ void Engine::ProcessPointer() {
     if (!navigationHeld_ && (std::fabs(h) >= 0.5f || std::fabs(v) >= 0.5f)) {
         navigationHeld_ = true;
         move = std::fabs(h) >= std::fabs(v) ? Vec2{h > 0 ? 1.0f : -1.0f, 0} : Vec2{0, v > 0 ? 1.0f : -1.0f};
-        MoveSelection(move);
+        Selection* selection = CurrentSelection();
+        Object* selected = selection ? selection->Selected().Get() : nullptr;
+        Slider* slider = selected ? selected->Get<Slider>() : nullptr;
+        if (slider && slider->CanBeUsed() && move.x != 0) {
+            slider->Step(move.x > 0 ? 1 : -1, log_);  // sideways changes the selected slider
+        } else {
+            MoveSelection(move);
+        }
     }
 }
 

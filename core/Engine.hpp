@@ -121,6 +121,8 @@ public:
     bool SubmitSelection();
     // The topmost shown object under a canvas point that takes pointer hits, or nullptr.
     Object* HitTest(Vec2 canvasPoint) const;
+    // The usable slider that the topmost hit under a canvas point belongs to, or nullptr.
+    Object* SliderAt(Vec2 canvasPoint) const;
     // The object with a button that the topmost hit under a canvas point belongs to, or nullptr.
     Object* ButtonAt(Vec2 canvasPoint) const;
     // A pointer click at a canvas point: the topmost shown interactable button under it is
@@ -181,6 +183,7 @@ private:
     std::vector<std::string> openedUrls_;
     std::vector<SoundEvent> soundEvents_, soundHistory_;
     ObjectRef pressedButton_;
+    ObjectRef draggedSlider_;
     bool navigationHeld_ = false;  // a direction moves the selection once per push
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;

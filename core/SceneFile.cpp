@@ -141,6 +141,8 @@ struct ComponentFields {
             t.Add("wholeNumbers", &Slider::wholeNumbers);
             t.Add("interactable", &Slider::interactable);
             t.Add("onValueChanged", &Slider::onValueChanged);
+            t.Add("handleRect", &Slider::handleRect);
+            t.Add("fillRect", &Slider::fillRect);
             typename FieldTable<Slider>::Entry value;
             value.name = "value";
             value.expected = "a number";
