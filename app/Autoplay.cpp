@@ -14,11 +14,12 @@ constexpr int kReadResult = 30;
 constexpr int kBetweenTaps = 20;
 constexpr int kSettle = 30;
 
+// The first script of the type in the scene, shown or hidden (the wheel hides during a game).
 template <class S>
 S* FindScript(core::Engine& engine) {
     S* found = nullptr;
     engine.GetWorld().ForEach([&](core::Object& o) {
-        if (!found && o.ActiveInHierarchy()) found = o.GetScript<S>();
+        if (!found) found = o.GetScript<S>();
     });
     return found;
 }
@@ -72,7 +73,8 @@ void Autoplayer::BeforeFrame(core::Engine& engine) {
     if (gameOver || (victory && lastGame)) {
         core::Object* screen = gameOver ? gameOver : victory;
         bool still = !Moving(screen);
-        for (const auto& p : quiz->players) still = still && !(p.score < p.scoreCount);
+        // The displayed scores have caught up (players not taking part hold -1 and never move).
+        for (const auto& p : quiz->players) still = still && !(p.score >= 0.0f && p.score < p.scoreCount);
         settled_ = still ? settled_ + 1 : 0;
         if (settled_ >= kSettle) {
             const Zevrana::Types::Player* p = quiz->CurrentPlayer();
@@ -130,11 +132,9 @@ void Autoplayer::BeforeFrame(core::Engine& engine) {
         wait_ = kBetweenTaps;
         return;
     }
-    if (!quiz->askingQuestion) {
-        if (core::Object* start = ButtonNamed(engine, "ButtonStart"); start && !Moving(start)) {
-            Click(engine, *start);
-            wait_ = kBetweenTaps;
-        }
+    if (core::Object* start = ButtonNamed(engine, "ButtonStart"); start && !Moving(start)) {
+        Click(engine, *start);
+        wait_ = kBetweenTaps;
     }
 }
 
