@@ -104,6 +104,14 @@ core::PictureRef PackagedPicture(const core::Resources* pictures, std::string_vi
     return {key};
 }
 
+namespace {
+void NoteMissing(BankReadResult& result, std::size_t record, std::string_view name, const core::PictureRef& found) {
+    if (!name.empty() && !found) {
+        result.missingPictures.push_back("record " + std::to_string(record + 1) + ": \"" + std::string(name) + "\"");
+    }
+}
+}  // namespace
+
 BankReadResult ReadQuestionBank(std::string_view xml, const BankReadOptions& options, core::Log& log) {
     BankReadResult result;
     pugi::xml_document doc;
@@ -135,6 +143,7 @@ BankReadResult ReadQuestionBank(std::string_view xml, const BankReadOptions& opt
                     if (options.controllerReader) q.followup = InnerText(child);
                 } else if (name == "Image") {
                     q.image = PackagedPicture(options.pictures, InnerText(child));
+                    NoteMissing(result, r, InnerText(child), q.image);
                 } else if (name == "Video") {
                     if (!InnerText(child).empty()) log.Warning(VideoWarning(q.question));
                 } else if (name == "Bonus" || name == "Time") {
@@ -176,6 +185,7 @@ BankReadResult ReadQuestionBank(std::string_view xml, const BankReadOptions& opt
                                                   " has no second attribute with its picture name");
                             }
                             answer.image = PackagedPicture(options.pictures, second.value());
+                            NoteMissing(result, r, second.value(), answer.image);
                             int slot = static_cast<int>(k);
                             if (slot > largestSlot && slot >= options.answerObjects) largestSlot = slot;
                         }

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Log.hpp"
 #include "core/Resources.hpp"
@@ -24,6 +25,9 @@ struct BankReadResult {
     Types::QuestionArray questions;  // the new bank when the read succeeded
     int records = 0;                 // records found, the failing one included
     std::string error;               // names the record that broke the read
+    // Picture names that matched no packaged picture (the read goes on without them), as
+    // "record 3: \"gajahx\"", for the tools that check banks.
+    std::vector<std::string> missingPictures;
     bool Ok() const { return error.empty(); }
 };
 

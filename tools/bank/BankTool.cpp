@@ -269,6 +269,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         Zevrana::ReadQuestionBank(text.str(), {!c.category, c.answerObjects, &pictures}, log);
     if (c.verb == "validate") {
         for (const auto& line : log.Lines()) out << core::LogLevelName(line.level) << ": " << line.text << "\n";
+        // The game shows no picture for these; a designer wants to know.
+        for (const auto& missing : r.missingPictures) out << "warning: " << missing << ": no such picture\n";
         if (r.Ok()) {
             out << "ok: " << r.questions->size() << " questions\n";
         } else {

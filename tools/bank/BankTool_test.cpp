@@ -53,6 +53,10 @@ TEST_F(BankToolTest, ValidatePrintsTheLogOfTheReadAndTheVerdict) {
               "answers. Read more about it in the documentation file.\nok: 1 questions\n");
     EXPECT_EQ(Run({"validate", bank, "--images", Images()}), 0);  // four buttons by default
     EXPECT_EQ(out.str(), "ok: 1 questions\n");
+    // A name that is no picture: the game shows none, the designer is told.
+    std::string typo = Write("typo.xml", std::string(kThreeSlots).replace(std::string(kThreeSlots).find("<Image>gajah"), 12, "<Image>gajahh"));
+    EXPECT_EQ(Run({"validate", typo, "--images", Images()}), 0);
+    EXPECT_EQ(out.str(), "warning: record 1: \"gajahh\": no such picture\nok: 1 questions\n");
     std::string broken = Write("broken.xml", "<bank><record><Answers/></record><record><Bonus>x</Bonus></record></bank>");
     EXPECT_EQ(Run({"validate", broken}), 1);
     EXPECT_EQ(out.str(), "error: record 2: \"Bonus\" is not a whole number: \"x\"\n");
