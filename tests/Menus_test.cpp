@@ -135,11 +135,11 @@ TEST_F(MenuTest, TheSentenceScreenOpensALevelAsSoonAsItsKeyReachesTheThreshold) 
 }
 
 TEST_F(MenuTest, ALevelThatIsNotBuiltYetLeavesThePlayerOnTheScreenWithAClearError) {
-    Load("QB_LevelSelectQuiz");
+    Load("QB_LevelSelectWord");
     Click("Canvas/Levels/Button1");
     Frames(40);
-    EXPECT_EQ(engine.SceneName(), "QB_LevelSelectQuiz");
-    EXPECT_TRUE(engine.GetLog().Contains(core::LogLevel::Error, "Scene \"QB_Game1\" was not loaded"));
+    EXPECT_EQ(engine.SceneName(), "QB_LevelSelectWord");
+    EXPECT_TRUE(engine.GetLog().Contains(core::LogLevel::Error, "Scene \"QB_GameWord\" was not loaded"));
     // Still playable: the back button works.
     Click("Canvas/ButtonKembali");
     Frames(40);
