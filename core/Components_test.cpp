@@ -593,7 +593,7 @@ TEST(SoundSourceTest, ACopyIsASourceOfItsOwnThatHasNotPlayedYet) {
 class PointerInputTest : public ::testing::Test {
 protected:
     // Button centres on the canvas: Left (440, 360), Middle (640, 360), Right (840, 360),
-    // Top (640, 510), Locked (440, 510), Back (640, 160) under Front (660, 160), Under (340, 160)
+    // Top (640, 510), Locked (440, 510), Back (640, 160) partly under Front (710, 160), Under (340, 160)
     // under a plain picture, Plain (940, 160) under a hidden button, Middle's icon at (640, 430).
     PointerInputTest() {
         EXPECT_TRUE(LoadSceneText(engine, "Menu", R"({"objects": [
@@ -608,7 +608,7 @@ protected:
               {"name": "Top", "rect": {"position": [0, 150]}, "image": {}, "button": {}},
               {"name": "Locked", "rect": {"position": [-200, 150]}, "image": {}, "button": {"interactable": false}},
               {"name": "Back", "rect": {"position": [0, -200]}, "image": {}, "button": {}},
-              {"name": "Front", "rect": {"position": [20, -200]}, "image": {}, "button": {}},
+              {"name": "Front", "rect": {"position": [70, -200]}, "image": {}, "button": {}},
               {"name": "Under", "rect": {"position": [-300, -200]}, "image": {}, "button": {}},
               {"name": "Cover", "rect": {"position": [-300, -200]}, "image": {}},
               {"name": "Plain", "rect": {"position": [300, -200]}, "image": {}, "button": {}},
@@ -637,7 +637,7 @@ TEST_F(PointerInputTest, AClickAtAPointClicksAndSelectsTheTopmostShownInteractab
     const Case cases[] = {
         {"a button", {640, 360}, "Middle"},
         {"its icon is part of it", {640, 435}, "Middle"},
-        {"the later of two overlapping", {650, 160}, "Front"},
+        {"the later of two overlapping", {680, 160}, "Front"},
         {"the part only the earlier covers", {600, 160}, "Back"},
         {"under a picture", {340, 160}, "(none)"},
         {"under a hidden button", {940, 160}, "Plain"},
@@ -716,6 +716,15 @@ TEST_F(PointerInputTest, MovingTheSelectionGoesToTheNearestInteractableButtonTha
     }
     EXPECT_FALSE(engine.MoveSelection({1, 0}));  // nothing further right
     EXPECT_EQ(Selected(), "Plain");
+    // Keys reach what a finger could: the button under the picture is skipped.
+    Select("Back");
+    EXPECT_TRUE(engine.MoveSelection({-1, 0}));
+    EXPECT_EQ(Selected(), "Left");
+    // With no first control named, the first push takes the one nearest the middle.
+    selection->firstSelected = {};
+    selection->Clear();
+    EXPECT_TRUE(engine.MoveSelection({0, 1}));
+    EXPECT_EQ(Selected(), "Middle");
 
     // The direction axes move it once per push.
     Select("Middle");

@@ -273,6 +273,26 @@ Selection* Engine::CurrentSelection() const {
     return found;
 }
 
+namespace {
+Vec2 Centre(const Object& o) {
+    Vec2 c{0, 0};
+    for (Vec2 corner : o.WorldCorners()) c = c + corner * 0.25f;
+    return c;
+}
+}  // namespace
+
+bool Engine::Navigable(Object& o) const {
+    Button* b = o.Get<Button>();
+    Slider* sl = o.Get<Slider>();
+    if (!((b && b->CanBeClicked()) || (sl && sl->CanBeUsed()))) return false;
+    // Keys reach what a finger could: a control under a screen laid over it is out of reach.
+    for (Object* hit = HitTest(Centre(o)); hit; hit = hit->Parent()) {
+        if (hit == &o) return true;
+        if (hit->Get<Button>() || hit->Get<Slider>()) return false;
+    }
+    return false;
+}
+
 bool Engine::MoveSelection(Vec2 direction) {
     Selection* selection = CurrentSelection();
     if (!selection) return false;
@@ -283,7 +303,22 @@ bool Engine::MoveSelection(Vec2 direction) {
             selection->SetSelected(first->Ref());
             return true;
         }
-        return false;
+        // Nothing named to start from: the control nearest the middle of the screen.
+        Object* nearest = nullptr;
+        float best = std::numeric_limits<float>::max();
+        Vec2 middle = canvasSize_ * 0.5f;
+        world_->ForEach([&](Object& o) {
+            if (!Navigable(o)) return;
+            Vec2 d = Centre(o) - middle;
+            float distance = d.x * d.x + d.y * d.y;
+            if (distance < best) {
+                best = distance;
+                nearest = &o;
+            }
+        });
+        if (!nearest) return false;
+        selection->SetSelected(nearest->Ref());
+        return true;
     }
     Vec2 origin = from->WorldPosition();
     float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
@@ -292,13 +327,9 @@ bool Engine::MoveSelection(Vec2 direction) {
     Object* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
     world_->ForEach([&](Object& o) {
-        Button* b = o.Get<Button>();
-        Slider* sl = o.Get<Slider>();
-        bool usable = (b && b->CanBeClicked()) || (sl && sl->CanBeUsed());
-        if (&o == from || !usable) return;
+        if (&o == from || !Navigable(o)) return;
         Vec2 d = o.WorldPosition() - origin;
-        float along = d.x * dir.x + d.y * dir.y;
-        if (along <= 0.5f) return;
+        float along = d.x * dir.x + d.y * dir.y;        if (along <= 0.5f) return;
         float across = std::fabs(d.x * dir.y - d.y * dir.x);
         // Prefer what lies straight ahead: sideways distance counts double.
         float score = along + 2.0f * across;

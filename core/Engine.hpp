@@ -154,6 +154,8 @@ private:
         std::uint64_t order;
     };
     static ObjectRef RefOf(Object* o) { return o ? o->Ref() : ObjectRef{}; }
+    // A shown, usable button or slider that a pointer at its centre would reach.
+    bool Navigable(Object& o) const;
     void RunFixedTicks();
     void RunDelayedCalls();
     void AdvanceAnimations();

@@ -231,6 +231,46 @@ TEST_F(QuizPlayTest, LevelOneLostWhenTheLivesAreGoneAndAThirdWrongDoesNotOpenLev
     EXPECT_LT(engine.Prefs().GetFloat("QB_Game1HighScore"), 900.0f);
 }
 
+TEST_F(QuizPlayTest, LevelOnePlayedWithKeysAloneToItsVictory) {
+    auto& c = Load("QB_Game1");
+    core::Selection* selection = engine.CurrentSelection();
+    auto push = [&](const char* axis, float value) {
+        engine.GetInput().SetAxis(axis, value);
+        Frames(2);
+        engine.GetInput().SetAxis(axis, 0);
+        Frames(2);
+    };
+    auto submit = [&] {
+        engine.GetInput().PressButton("Submit");
+        Frames(1);
+        engine.GetInput().ReleaseButton("Submit");
+        Frames(1);
+    };
+    auto selected = [&] { return selection->Selected().Get(); };
+    int asked = 0;
+    while (WaitForQuestion(c) && asked < 10) {
+        ++asked;
+        if (!c.keyboardControls) push("Horizontal", 1);  // the first push hands the quiz to the keys
+        ASSERT_TRUE(c.keyboardControls);
+        std::size_t right = (*c.CurrentQuestion()->answers)[0].isCorrect ? 0 : 1;
+        if (selected() != c.answerObjects[right].Get()) push("Horizontal", right == 1 ? 1.0f : -1.0f);
+        ASSERT_EQ(selected(), c.answerObjects[right].Get());
+        submit();
+        EXPECT_FALSE(c.askingQuestion);
+        core::Object* next = c.questionObject->Find("ButtonContinue");
+        push("Vertical", 1);
+        ASSERT_EQ(selected(), next) << "question " << asked << ": " << (selected() ? selected()->Path() : "none");
+        submit();
+    }
+    Seconds(1.5f);
+    EXPECT_EQ(asked, 6);
+    EXPECT_TRUE(c.victoryCanvas->ActiveInHierarchy());
+    // And on the end screen the keys reach its buttons, not the ones under it.
+    push("Horizontal", 1);
+    ASSERT_TRUE(selected());
+    EXPECT_TRUE(selected()->IsDescendantOf(c.victoryCanvas.Get())) << selected()->Path();
+}
+
 TEST_F(QuizPlayTest, ATimeOutCostsALifeAndScoresNothing) {
     auto& c = Load("QB_Game1");
     ASSERT_TRUE(WaitForQuestion(c));
