@@ -267,6 +267,19 @@ TEST_F(CycleTest, PlayersTakeTurnsAndTheResultNamesTheWinnerOrTheDraw) {
     }
 }
 
+TEST_F(CycleTest, AMissInTurnsThatIsAlsoTheLastAllowedShowsTheResultOnce) {
+    auto& ctl = Start(R"(, "numberOfPlayers": 2, "maximumMistakes": 1, "imageCloseupZoom": 20, "questions": [
+        {"question": "Kucing?", "image": "Images/kucing", "bonus": 100, "time": 10,
+         "answers": [{"answer": "Ya", "isCorrect": true}, {"answer": "Tidak"}]}])");
+    EXPECT_EQ(Obj("Canvas/Question/Image")->OffsetMin().x, -20.0f);  // a close-up
+    EXPECT_EQ(engine.GetScheduler().CountFor(&ctl), 0u);
+    Click("Canvas/Answer1");
+    EXPECT_EQ(ctl.players[0].lives, 2.0f);
+    EXPECT_EQ(engine.GetScheduler().CountFor(&ctl), 1u);  // one picture opening out, not two
+    StepSeconds(engine, 1.2f);
+    EXPECT_EQ(Obj("Canvas/Question/Image")->OffsetMin().x, 0.0f);
+}
+
 TEST_F(CycleTest, TheQuestionLimitEndsTheQuizOnceEvenWhenTheBankRunsOutTooAndFewAnswersHideButtons) {
     auto& ctl = Start(R"(, "numberOfPlayers": 1, "questionLimit": 3, "sortQuestions": false, "questions": )" +
                       Bank({100, 100, 100}));
