@@ -293,53 +293,54 @@ bool Engine::Navigable(Object& o) const {
     return false;
 }
 
+Object* Engine::LowestNavigable(const std::function<float(Object&)>& score) const {
+    Object* best = nullptr;
+    float bestScore = std::numeric_limits<float>::max();
+    world_->ForEach([&](Object& o) {
+        if (!Navigable(o)) return;
+        float s = score(o);
+        if (s >= 0.0f && s < bestScore) {
+            bestScore = s;
+            best = &o;
+        }
+    });
+    return best;
+}
+
 bool Engine::MoveSelection(Vec2 direction) {
     Selection* selection = CurrentSelection();
     if (!selection) return false;
     Object* from = selection->Selected().Get();
+    Object* next = nullptr;
     if (!from || !from->ActiveInHierarchy()) {
         Object* first = selection->firstSelected.Get();
         if (first && first->Get<Button>() && first->Get<Button>()->CanBeClicked()) {
-            selection->SetSelected(first->Ref());
-            return true;
+            next = first;
+        } else {
+            // Nothing named to start from: the control nearest the middle of the screen.
+            Vec2 middle = canvasSize_ * 0.5f;
+            next = LowestNavigable([&](Object& o) {
+                Vec2 d = Centre(o) - middle;
+                return d.x * d.x + d.y * d.y;
+            });
         }
-        // Nothing named to start from: the control nearest the middle of the screen.
-        Object* nearest = nullptr;
-        float best = std::numeric_limits<float>::max();
-        Vec2 middle = canvasSize_ * 0.5f;
-        world_->ForEach([&](Object& o) {
-            if (!Navigable(o)) return;
-            Vec2 d = Centre(o) - middle;
-            float distance = d.x * d.x + d.y * d.y;
-            if (distance < best) {
-                best = distance;
-                nearest = &o;
-            }
+    } else {
+        Vec2 origin = from->WorldPosition();
+        float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+        if (length == 0) return false;
+        Vec2 dir = direction * (1.0f / length);
+        next = LowestNavigable([&](Object& o) {
+            if (&o == from) return -1.0f;
+            Vec2 d = o.WorldPosition() - origin;
+            float along = d.x * dir.x + d.y * dir.y;
+            if (along <= 0.5f) return -1.0f;  // not that way
+            float across = std::fabs(d.x * dir.y - d.y * dir.x);
+            // Prefer what lies straight ahead: sideways distance counts double.
+            return along + 2.0f * across;
         });
-        if (!nearest) return false;
-        selection->SetSelected(nearest->Ref());
-        return true;
     }
-    Vec2 origin = from->WorldPosition();
-    float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
-    if (length == 0) return false;
-    Vec2 dir = direction * (1.0f / length);
-    Object* best = nullptr;
-    float bestScore = std::numeric_limits<float>::max();
-    world_->ForEach([&](Object& o) {
-        if (&o == from || !Navigable(o)) return;
-        Vec2 d = o.WorldPosition() - origin;
-        float along = d.x * dir.x + d.y * dir.y;        if (along <= 0.5f) return;
-        float across = std::fabs(d.x * dir.y - d.y * dir.x);
-        // Prefer what lies straight ahead: sideways distance counts double.
-        float score = along + 2.0f * across;
-        if (score < bestScore) {
-            bestScore = score;
-            best = &o;
-        }
-    });
-    if (!best) return false;
-    selection->SetSelected(best->Ref());
+    if (!next) return false;
+    selection->SetSelected(next->Ref());
     return true;
 }
 

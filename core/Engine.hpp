@@ -156,6 +156,8 @@ private:
     static ObjectRef RefOf(Object* o) { return o ? o->Ref() : ObjectRef{}; }
     // A shown, usable button or slider that a pointer at its centre would reach.
     bool Navigable(Object& o) const;
+    // The navigable control with the lowest score; a negative score leaves a control out.
+    Object* LowestNavigable(const std::function<float(Object&)>& score) const;
     void RunFixedTicks();
     void RunDelayedCalls();
     void AdvanceAnimations();

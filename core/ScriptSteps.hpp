@@ -48,4 +48,8 @@ inline void StoreBestScore(Engine& engine, float score, float& highScore) {
     engine.Prefs().SetFloat(BestScoreKey(engine.SceneName()), score);
 }
 
+// The score lines of an end screen: "Skor 900" and "Skor Tertinggi 900", the best score
+// raised and stored first when this one beats it. Either label may be missing.
+void ShowScoreAndBest(Engine& engine, Object* scoreLabel, Object* bestLabel, float score, float& highScore);
+
 }  // namespace core

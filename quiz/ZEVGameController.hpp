@@ -135,6 +135,7 @@ private:
     void Select(core::Object* control);
     void ColourTab(core::Color colour);
     void ShowBonus();
+    float CurrentScore();  // the current player's displayed score
     std::int32_t questionNumber = 0;
     std::shared_ptr<core::Interstitial> _interstitialAd;  // held from the advert SDK
 };

@@ -76,6 +76,11 @@ void ZEVGameController::UpdateScore() {
     if (p && p->scoreText) SetLabel(p->scoreText, FormatNumber(p->score));
 }
 
+float ZEVGameController::CurrentScore() {
+    const Types::Player* p = CurrentPlayer();
+    return p ? p->score : 0.0f;
+}
+
 core::Routine ZEVGameController::GameOver(float delay) {
     isGameOver = true;
     co_await core::WaitSeconds{delay};
@@ -83,11 +88,8 @@ core::Routine ZEVGameController::GameOver(float delay) {
     if (!canvas) co_return;
     SetLabel(canvas->Find("TextTitle"), "Tamat");
     canvas->SetActive(true);
-    const Types::Player* p = CurrentPlayer();
-    const float score = p ? p->score : 0.0f;
-    SetLabel(canvas->Find("ScoreTexts/TextScore"), "Skor " + FormatNumber(score));
-    core::StoreBestScore(GetEngine(), score, highScore);
-    SetLabel(canvas->Find("ScoreTexts/TextHighScore"), "Skor Tertinggi " + FormatNumber(highScore));
+    core::ShowScoreAndBest(GetEngine(), canvas->Find("ScoreTexts/TextScore"), canvas->Find("ScoreTexts/TextHighScore"),
+                           CurrentScore(), highScore);
     PlaySound(soundGameOver);
 }
 
@@ -111,13 +113,8 @@ core::Routine ZEVGameController::Victory(float delay) {
     canvas->SetActive(true);
     core::Object* scoreText = canvas->Find("ScoreTexts/TextScore");
     core::Object* highScoreText = canvas->Find("ScoreTexts/TextHighScore");
-    if (scoreText && highScoreText) {
-        const Types::Player* p = CurrentPlayer();
-        const float score = p ? p->score : 0.0f;
-        SetLabel(scoreText, "Skor " + FormatNumber(score));
-        core::StoreBestScore(GetEngine(), score, highScore);
-        SetLabel(highScoreText, "Skor Tertinggi " + FormatNumber(highScore));
-    }
+    // Without both labels the victory keeps no best score.
+    if (scoreText && highScoreText) core::ShowScoreAndBest(GetEngine(), scoreText, highScoreText, CurrentScore(), highScore);
     core::Object* list = canvas->Find("ScoreTexts/Players");
     if (list && !players.empty()) {
         SetLabel(canvas->Find("TextTitle"), "成績");
