@@ -48,6 +48,15 @@ inline void StoreBestScore(Engine& engine, float score, float& highScore) {
     engine.Prefs().SetFloat(BestScoreKey(engine.SceneName()), score);
 }
 
+// Shows an end screen with the text of its "TextTitle" label; nullptr when there is no screen.
+inline Object* ShowEndScreen(ObjectRef screen, const std::string& title) {
+    Object* o = screen.Get();
+    if (!o) return nullptr;
+    SetLabel(o->Find("TextTitle"), title);
+    o->SetActive(true);
+    return o;
+}
+
 // The score lines of an end screen: "Skor 900" and "Skor Tertinggi 900", the best score
 // raised and stored first when this one beats it. Either label may be missing.
 void ShowScoreAndBest(Engine& engine, Object* scoreLabel, Object* bestLabel, float score, float& highScore);

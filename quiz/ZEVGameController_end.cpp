@@ -84,10 +84,8 @@ float ZEVGameController::CurrentScore() {
 core::Routine ZEVGameController::GameOver(float delay) {
     isGameOver = true;
     co_await core::WaitSeconds{delay};
-    core::Object* canvas = gameOverCanvas.Get();
+    core::Object* canvas = core::ShowEndScreen(gameOverCanvas, "Tamat");
     if (!canvas) co_return;
-    SetLabel(canvas->Find("TextTitle"), "Tamat");
-    canvas->SetActive(true);
     core::ShowScoreAndBest(GetEngine(), canvas->Find("ScoreTexts/TextScore"), canvas->Find("ScoreTexts/TextHighScore"),
                            CurrentScore(), highScore);
     PlaySound(soundGameOver);
@@ -107,10 +105,8 @@ std::string ResultSentence(const std::vector<Types::Player>& ranked, std::int32_
 core::Routine ZEVGameController::Victory(float delay) {
     isGameOver = true;
     co_await core::WaitSeconds{delay};
-    core::Object* canvas = victoryCanvas.Get();
+    core::Object* canvas = core::ShowEndScreen(victoryCanvas, "Tahniah");
     if (!canvas) co_return;
-    SetLabel(canvas->Find("TextTitle"), "Tahniah");
-    canvas->SetActive(true);
     core::Object* scoreText = canvas->Find("ScoreTexts/TextScore");
     core::Object* highScoreText = canvas->Find("ScoreTexts/TextHighScore");
     // Without both labels the victory keeps no best score.
