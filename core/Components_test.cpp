@@ -738,12 +738,6 @@ TEST_F(PointerInputTest, MovingTheSelectionGoesToTheNearestInteractableButtonTha
     EXPECT_EQ(Selected(), "Middle");
 }
 
-}  // namespace
-}  // namespace core
-
-namespace core {
-namespace {
-
 // A slider 400 wide from x 440 to 840 with values 1 to 4 in whole numbers.
 TEST(SliderInputTest, ThePointerDragsTheValueTheHandleFollowsAndSidewaysKeysStepIt) {
     Engine engine;
