@@ -2,6 +2,8 @@
 // turns, the timer, the question limit, the end screens and the best score.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/testing/EngineFixture.hpp"
 #include "quiz/ZEVGameController.hpp"
 
@@ -205,6 +207,15 @@ TEST_F(CycleTest, TheLastLifeGoneEndsTheQuizWithGameOver) {
     EXPECT_EQ(ctl.players[0].lives, 0.0f);
     EXPECT_NEAR(Obj("Canvas/PlayersObject/P0/Lives")->Size().x, 0.0f, 0.5f);
     EXPECT_FALSE(Shown("Canvas/Answer0") && TextOf("Canvas/Question/Text") == "Q3");  // no new question
+}
+
+TEST_F(CycleTest, WithNoStartingLivesTheBarIsEmptyAndItsWidthStaysANumber) {
+    auto& ctl = Start(R"(, "numberOfPlayers": 1, "lives": 0, "questions": )" + Bank({100, 100}));
+    EXPECT_EQ(ctl.livesBarWidth, 128.0f);  // nothing to share the laid-out width among
+    StepSeconds(engine, 2.0f);
+    float width = Obj("Canvas/PlayersObject/P0/Lives")->Size().x;
+    EXPECT_TRUE(std::isfinite(width));
+    EXPECT_NEAR(width, 0.0f, 0.5f);
 }
 
 TEST_F(CycleTest, ATimeOutCostsALifeAndScoresNothing) {

@@ -115,7 +115,7 @@ void ZEVGameController::UpdatePlayers() {
     if (numberOfPlayers > 0) {
         Types::Player& first = players[0];
         // The full bar, as laid out in the scene, stands for the starting lives; with no lives
-        // to share it out, the bar keeps the width it has.
+        // to share it among, the width a life stands for keeps its default.
         if (first.livesBar && first.lives != 0.0f) livesBarWidth = first.livesBar->object->Size().x / first.lives;
     }
 }
