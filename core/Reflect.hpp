@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -319,6 +320,27 @@ struct FieldTraits<std::vector<T>> {
     }
     static void Remap(std::vector<T>& v, const RefRemap& m) {
         for (auto& item : v) FieldTraits<T>::Remap(item, m);
+    }
+};
+
+// A value that may be absent: null in a scene file, and different from an empty value.
+template <class T>
+struct FieldTraits<std::optional<T>> {
+    static std::string Expected() { return std::string(FieldTraits<T>::Expected()) + " or null"; }
+    static void Parse(const Json& j, std::optional<T>& out, const LoadContext& c) {
+        if (j.is_null()) {
+            out.reset();
+            return;
+        }
+        T value{};
+        FieldTraits<T>::Parse(j, value, c);
+        out = std::move(value);
+    }
+    static std::optional<T> Copy(const std::optional<T>& v) {
+        return v ? std::optional<T>(FieldTraits<T>::Copy(*v)) : std::nullopt;
+    }
+    static void Remap(std::optional<T>& v, const RefRemap& m) {
+        if (v) FieldTraits<T>::Remap(*v, m);
     }
 };
 

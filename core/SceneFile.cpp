@@ -596,6 +596,9 @@ private:
         }
         Resources& res = engine_.GetResources();
         for (Object* o : all) {
+            for (const auto& script : o->Scripts()) {
+                if (script->Type().afterLoad) script->Type().afterLoad(*script);
+            }
             // Its fields may have come in any order, from several patches: clamp once at the end.
             if (auto* slider = o->Get<Slider>()) slider->SetValueWithoutNotify(slider->Value());
             if (auto* player = o->Get<AnimationPlayer>()) {

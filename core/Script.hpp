@@ -41,6 +41,9 @@ struct ScriptType {
     std::function<std::unique_ptr<Script>()> create;
     FieldTable<Script> fields;
     std::vector<OpInfo> ops;
+    // A rule over the loaded values, run once all of a scene file's values are in (the rules a
+    // designer's editor would apply as the values are typed).
+    std::function<void(Script&)> afterLoad;
 
     const OpInfo* FindOp(std::string_view opName) const;
     std::string OpNames() const;
@@ -178,6 +181,11 @@ public:
             };
         }
         type_.ops.push_back(std::move(op));
+        return *this;
+    }
+
+    ScriptClass& AfterLoad(void (*rule)(T&)) {
+        type_.afterLoad = [rule](Script& s) { rule(static_cast<T&>(s)); };
         return *this;
     }
 

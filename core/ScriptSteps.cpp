@@ -1,7 +1,5 @@
-// Clips played by name and the score lines of end screens, for the game scripts.
+// Clips played by name, for the game scripts.
 #include "core/ScriptSteps.hpp"
-
-#include "core/NumberText.hpp"
 
 namespace core {
 
@@ -17,12 +15,6 @@ void PlayClipOn(ObjectRef target, const ClipRef& clip, bool queued) {
     } else {
         player->Play(name);
     }
-}
-
-void ShowScoreAndBest(Engine& engine, Object* scoreLabel, Object* bestLabel, float score, float& highScore) {
-    SetLabel(scoreLabel, "Skor " + FormatNumber(score));
-    StoreBestScore(engine, score, highScore);
-    SetLabel(bestLabel, "Skor Tertinggi " + FormatNumber(highScore));
 }
 
 }  // namespace core

@@ -1,5 +1,5 @@
 // Small steps that the game scripts share: labels, showing and hiding, one-shot sounds, clips
-// played by name, easing towards a target, and the best score kept per scene.
+// played by name and easing towards a target.
 #pragma once
 
 #include <string>
@@ -37,28 +37,5 @@ inline float Approach(float v, float target, float dt, float rate) {
     t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
     return v + (target - v) * t;
 }
-
-// The key of a scene's best score: "QB_Game1" keeps it under "QB_Game1HighScore".
-inline std::string BestScoreKey(const std::string& sceneName) { return sceneName + "HighScore"; }
-
-// Raises `highScore` to `score` and stores it under the current scene's key when it is higher.
-inline void StoreBestScore(Engine& engine, float score, float& highScore) {
-    if (!(score > highScore)) return;
-    highScore = score;
-    engine.Prefs().SetFloat(BestScoreKey(engine.SceneName()), score);
-}
-
-// Shows an end screen with the text of its "TextTitle" label; nullptr when there is no screen.
-inline Object* ShowEndScreen(ObjectRef screen, const std::string& title) {
-    Object* o = screen.Get();
-    if (!o) return nullptr;
-    SetLabel(o->Find("TextTitle"), title);
-    o->SetActive(true);
-    return o;
-}
-
-// The score lines of an end screen: "Skor 900" and "Skor Tertinggi 900", the best score
-// raised and stored first when this one beats it. Either label may be missing.
-void ShowScoreAndBest(Engine& engine, Object* scoreLabel, Object* bestLabel, float score, float& highScore);
 
 }  // namespace core

@@ -5,6 +5,7 @@
 
 #include "core/NumberText.hpp"
 #include "quiz/ZEVGameController.hpp"
+#include "services/Interstitial.hpp"
 
 namespace Zevrana {
 
@@ -34,9 +35,7 @@ void ZEVGameController::Select(core::Object* control) {
     }
 }
 
-void ZEVGameController::ShowInterstitialIfReady() {
-    if (_interstitialAd && _interstitialAd->CanShow()) _interstitialAd->Show();
-}
+void ZEVGameController::ShowInterstitialIfReady() { services::ShowInterstitialIfReady(_interstitialAd); }
 
 void ZEVGameController::ColourTab(core::Color colour) {
     if (!progressObject) return;

@@ -5,6 +5,9 @@
 
 #include "core/NumberText.hpp"
 #include "quiz/ZEVGameController.hpp"
+#include "services/EndScreens.hpp"
+#include "services/GameTimer.hpp"
+#include "services/ScoreCount.hpp"
 
 namespace Zevrana {
 
@@ -25,8 +28,9 @@ void ZEVGameController::OnFrame() {
             core::Vec2& at = playersObject->Rect().anchoredPosition;
             at.x = Approach(at.x, -200.0f * static_cast<float>(currentPlayer) - 100.0f, dt, 10);
         }
-        if (p->score < p->scoreCount) {
-            p->score = std::ceil(Approach(p->score, p->scoreCount, dt, 10));
+        // The player's score is the shown one here, counting up to the earned scoreCount.
+        if (services::CountScoreUp(p->score, p->scoreCount, dt)) {
+            p->score = std::ceil(p->score);
             UpdateScore();
         }
         if (core::Object* bar = p->livesBar.GetObject().Get()) {
@@ -54,18 +58,18 @@ void ZEVGameController::OnFrame() {
 void ZEVGameController::UpdateTime() {
     if (!timerIcon) return;
     const Types::Question* q = CurrentQuestion();
-    if (core::Image* bar = timerBar.Get()) {
-        if (timerRunning) {
-            float full = q ? 2.0f * q->time : 0.0f;
-            bar->SetFillAmount(full > 0.0f ? timeLeft / full : 0.0f);
-        } else {
+    if (timerRunning) {
+        services::ShowTimeLeft(timerBar, timerText, timeLeft, q ? 2.0f * q->time : 0.0f);
+    } else {
+        // Between questions the bar fills up again and the label is empty.
+        if (core::Image* bar = timerBar.Get()) {
             bar->SetFillAmount(Approach(bar->fillAmount, 1.0f, GetEngine().GetTime().deltaTime, 10));
         }
+        if (core::Text* text = timerText.Get()) text->text = "";
     }
-    if (core::Text* text = timerText.Get()) text->text = timerRunning ? core::FormatWhole(timeLeft) : "";
     if (timeLeft <= 0.0f && timerRunning) {
         if (Types::Player* p = CurrentPlayer()) p->lives -= 1.0f;
-        if (auto* player = timerIcon->Get<core::AnimationPlayer>()) player->Play();
+        services::PlayTimeUp(timerIcon);
         PlaySound(soundTimeUp);
         ShowResult(false);
     }
@@ -73,7 +77,7 @@ void ZEVGameController::UpdateTime() {
 
 void ZEVGameController::UpdateScore() {
     Types::Player* p = CurrentPlayer();
-    if (p && p->scoreText) SetLabel(p->scoreText, FormatNumber(p->score));
+    if (p && p->scoreText) SetLabel(p->scoreText, services::ScoreLabel(p->score));
 }
 
 float ZEVGameController::CurrentScore() {
@@ -84,10 +88,9 @@ float ZEVGameController::CurrentScore() {
 core::Routine ZEVGameController::GameOver(float delay) {
     isGameOver = true;
     co_await core::WaitSeconds{delay};
-    core::Object* canvas = core::ShowEndScreen(gameOverCanvas, "Tamat");
-    if (!canvas) co_return;
-    core::ShowScoreAndBest(GetEngine(), canvas->Find("ScoreTexts/TextScore"), canvas->Find("ScoreTexts/TextHighScore"),
-                           CurrentScore(), highScore);
+    if (!services::OpenEndScreen(GetEngine(), gameOverCanvas, services::Ending::GameOver, CurrentScore(), highScore)) {
+        co_return;
+    }
     PlaySound(soundGameOver);
 }
 
@@ -105,12 +108,9 @@ std::string ResultSentence(const std::vector<Types::Player>& ranked, std::int32_
 core::Routine ZEVGameController::Victory(float delay) {
     isGameOver = true;
     co_await core::WaitSeconds{delay};
-    core::Object* canvas = core::ShowEndScreen(victoryCanvas, "Tahniah");
+    core::Object* canvas =
+        services::OpenEndScreen(GetEngine(), victoryCanvas, services::Ending::Victory, CurrentScore(), highScore);
     if (!canvas) co_return;
-    core::Object* scoreText = canvas->Find("ScoreTexts/TextScore");
-    core::Object* highScoreText = canvas->Find("ScoreTexts/TextHighScore");
-    // Without both labels the victory keeps no best score.
-    if (scoreText && highScoreText) core::ShowScoreAndBest(GetEngine(), scoreText, highScoreText, CurrentScore(), highScore);
     core::Object* list = canvas->Find("ScoreTexts/Players");
     if (list && !players.empty()) {
         SetLabel(canvas->Find("TextTitle"), "成績");

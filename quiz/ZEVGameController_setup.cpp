@@ -6,6 +6,8 @@
 #include "core/NumberText.hpp"
 #include "quiz/QuestionBankReader.hpp"
 #include "quiz/ZEVGameController.hpp"
+#include "services/EndScreens.hpp"
+#include "services/GameTimer.hpp"
 
 namespace Zevrana {
 
@@ -36,12 +38,8 @@ void ZEVGameController::OnSceneStart() {
     Hide(victoryCanvas);
     Hide(largerImageCanvas);
     Hide(xmlLoadErrorCanvas);
-    highScore = engine.Prefs().GetFloat(engine.SceneName() + "HighScore", 0.0f);
-    if (core::ObjectRef icon = engine.Find("TimerIcon")) {
-        timerIcon = icon;
-        if (core::ObjectRef bar = engine.Find("TimerIcon/Bar")) timerBar = core::Ref<core::Image>(bar);
-        if (core::ObjectRef text = engine.Find("TimerIcon/Text")) timerText = core::Ref<core::Text>(text);
-    }
+    highScore = services::ReadBestScore(engine);
+    services::FindTimer(engine, timerIcon, timerBar, timerText);
     if (core::ObjectRef strip = engine.Find("PlayersObject")) playersObject = strip;
     defaultQuestionsPerGroup = questionsPerGroup;
     SetNumberOfPlayers(static_cast<float>(numberOfPlayers));

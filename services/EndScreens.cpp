@@ -1,0 +1,34 @@
+// End screens and best scores.
+#include "services/EndScreens.hpp"
+
+#include "core/NumberText.hpp"
+#include "core/ScriptSteps.hpp"
+
+namespace services {
+
+std::string BestScoreKey(const std::string& sceneName) { return sceneName + "HighScore"; }
+
+float ReadBestScore(core::Engine& engine) { return engine.Prefs().GetFloat(BestScoreKey(engine.SceneName()), 0.0f); }
+
+void StoreBestScore(core::Engine& engine, float score, float& highScore) {
+    if (!(score > highScore)) return;
+    highScore = score;
+    engine.Prefs().SetFloat(BestScoreKey(engine.SceneName()), score);
+}
+
+core::Object* OpenEndScreen(core::Engine& engine, core::ObjectRef screen, Ending ending, float score,
+                            float& highScore) {
+    core::Object* o = screen.Get();
+    if (!o) return nullptr;
+    core::SetLabel(o->Find("TextTitle"), ending == Ending::GameOver ? "Tamat" : "Tahniah");
+    o->SetActive(true);
+    core::Object* scoreLabel = o->Find("ScoreTexts/TextScore");
+    core::Object* bestLabel = o->Find("ScoreTexts/TextHighScore");
+    if (ending == Ending::Victory && !(scoreLabel && bestLabel)) return o;
+    core::SetLabel(scoreLabel, "Skor " + core::FormatNumber(score));
+    StoreBestScore(engine, score, highScore);
+    core::SetLabel(bestLabel, "Skor Tertinggi " + core::FormatNumber(highScore));
+    return o;
+}
+
+}  // namespace services
