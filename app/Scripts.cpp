@@ -5,6 +5,7 @@
 #include "quiz/Register.hpp"
 #include "services/RegisterNavigationAndSound.hpp"
 #include "services/RegisterSelectionAndAnimation.hpp"
+#include "words/Register.hpp"
 
 namespace app {
 
@@ -13,6 +14,7 @@ void RegisterScripts(core::ScriptRegistry& registry) {
     services::RegisterSelectionAndAnimation(registry);
     progress::RegisterScripts(registry);
     Zevrana::RegisterScripts(registry);
+    Dorlune::RegisterScripts(registry);
 }
 
 }  // namespace app

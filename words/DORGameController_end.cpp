@@ -1,0 +1,114 @@
+// The word controller's work of every frame (score counting, the cursor, the clock, the pause
+// button), the hint, the level up, the two endings, and pause and resume.
+#include "core/ScriptSteps.hpp"
+#include "services/EndScreens.hpp"
+#include "services/GameTimer.hpp"
+#include "services/Interstitial.hpp"
+#include "services/PauseSteps.hpp"
+#include "services/ScoreCount.hpp"
+#include "words/DORGameController.hpp"
+
+namespace Dorlune {
+
+void DORGameController::OnFrame() {
+    core::Engine& engine = GetEngine();
+    core::Input& input = engine.GetInput();
+    const float dt = engine.GetTime().deltaTime;
+    if (services::CountScoreUp(scoreCount, score, dt)) UpdateScore();
+    if (isGameOver) {
+        if (input.GetButtonDown(confirmButton)) Restart();
+        if (input.GetButtonDown(pauseButton)) MainMenu();
+        return;
+    }
+    if (core::Object* marker = cursor.Get()) {
+        if (input.GetAxis("Horizontal") != 0.0f || input.GetAxis("Vertical") != 0.0f) marker->SetActive(true);
+        // A pointer or a finger wins over a stick in the same frame.
+        if (input.GetAxisRaw("Mouse X") != 0.0f || input.GetAxisRaw("Mouse Y") != 0.0f ||
+            input.GetMouseButtonDown(0) || input.TouchCount() > 0) {
+            marker->SetActive(false);
+        }
+        core::Object* holder = eventSystem.Get();
+        auto* selection = holder ? holder->Get<core::Selection>() : nullptr;
+        if (core::Object* selected = selection ? selection->Selected().Get() : nullptr) {
+            marker->SetWorldPosition(selected->WorldPosition());
+        }
+    }
+    if (timeLeft > 0.0f && timeRunning) timeLeft -= dt;
+    UpdateTime();
+    if (input.GetButtonDown(pauseButton)) {
+        if (isPaused) {
+            Unpause();
+        } else {
+            Pause(true);
+        }
+    }
+}
+
+void DORGameController::UpdateTime() {
+    if (!timerIcon) return;
+    services::ShowTimeLeft(timerBar, timerText, timeLeft, time + time);
+    if (timeLeft <= 0.0f) {
+        if (core::Text* hint = textHintObject.Get()) hint->text = completeWord;
+        StartRoutine(GameOver(2.0f));
+        services::PlayTimeUp(timerIcon);
+        PlaySound(soundTimeUp);
+    }
+}
+
+void DORGameController::UpdateScore() {
+    if (core::Text* label = scoreText.Get()) label->text = services::ScoreLabel(scoreCount);
+}
+
+void DORGameController::ChangeScore(float changeValue) {
+    score += changeValue;
+    UpdateScore();
+}
+
+void DORGameController::ShowHint() {
+    timeLeft -= 15.0f;  // the price the button names
+    if (core::Text* hint = textHintObject.Get()) hint->text = completeWord;
+    core::SetShown(buttonHint.GetObject(), false);
+}
+
+core::Routine DORGameController::LevelUp(float delay) {
+    timeRunning = false;
+    co_await core::WaitSeconds{delay};
+    currentLevel += 1;
+    lettersCount += lettersIncrease;
+    StartRoutine("UpdateLevel");
+    PlaySound(soundLevelUp);
+}
+
+core::Routine DORGameController::GameOver(float delay) {
+    isGameOver = true;
+    co_await core::WaitSeconds{delay};
+    if (!gameOverCanvas) co_return;
+    services::ShowInterstitialIfReady(_interstitialAd);
+    services::OpenEndScreen(GetEngine(), gameOverCanvas, services::Ending::GameOver, score, highScore);
+    PlaySound(soundGameOver);
+}
+
+core::Routine DORGameController::Victory(float delay) {
+    isGameOver = true;
+    co_await core::WaitSeconds{delay};
+    if (!victoryCanvas) co_return;
+    services::ShowInterstitialIfReady(_interstitialAd);
+    services::OpenEndScreen(GetEngine(), victoryCanvas, services::Ending::Victory, score, highScore);
+    PlaySound(soundVictory);
+}
+
+void DORGameController::Restart() { GetEngine().LoadScene(GetEngine().SceneName()); }
+
+void DORGameController::MainMenu() { GetEngine().LoadScene(mainMenuLevelName); }
+
+void DORGameController::Pause(bool showMenu) {
+    isPaused = true;
+    services::PauseGame(*this, eventSystem, buttonBeforePause, pauseCanvas, showMenu);
+}
+
+void DORGameController::Unpause() {
+    isPaused = false;
+    services::ResumeGame(*this, eventSystem, buttonBeforePause, pauseCanvas);
+}
+
+}  // namespace Dorlune
