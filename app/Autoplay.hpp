@@ -1,8 +1,10 @@
-// A player for quiz scenes: clicks the answer, continue and start buttons through the pointer,
-// as a child would, reading the controller's current question to know the right answer. It
-// always answers right (win) or always wrong, letting one question run out of time (lose).
+// Players that play a level scene through the same pointer taps a child would make, for tests
+// and demonstrations: the quiz (the right or a wrong answer, one question left to time out) and
+// the word game (every entry solved by tapping a tile and then its swap partner, or no tile
+// tapped until the clock runs out). Each ends once an end screen has settled.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,24 +16,52 @@ class Autoplayer {
 public:
     enum class Goal { Win, Lose };
     explicit Autoplayer(Goal goal) : goal_(goal) {}
+    ~Autoplayer();
+    Autoplayer(Autoplayer&&) noexcept;
 
-    // False when the scene has no quiz to play.
+    // False when the scene has no game that a player knows how to play.
     static bool CanPlay(core::Engine& engine);
-    // Feeds this frame's clicks; call before the engine steps the frame.
+    // Feeds this frame's taps; call before the engine steps the frame.
     void BeforeFrame(core::Engine& engine);
     // "result: victory score=900 highscore=900" once an end screen shows and the scene settled.
-    const std::optional<std::string>& Result() const { return result_; }
+    const std::optional<std::string>& Result() const;
+
+    // One game's way of playing.
+    class Player {
+    public:
+        virtual ~Player() = default;
+        virtual void BeforeFrame(core::Engine& engine) = 0;
+        std::optional<std::string> result;
+    };
 
 private:
-    void Click(core::Engine& engine, core::Object& button);
-
     Goal goal_;
-    int wait_ = 0;        // frames before the next action
-    int settled_ = 0;     // frames the end screen has stood still
-    bool reading_ = false;  // a question is shown and is being read
-    bool letTimeRunOut_ = false;
-    bool timedOut_ = false;
-    std::optional<std::string> result_;
+    std::unique_ptr<Player> player_;
 };
+
+namespace autoplay {
+
+// A pointer press and release at the centre of an object, as a finger would tap it.
+void Tap(core::Engine& engine, const core::Object& target);
+// A shown, clickable button of that name below `root` (anywhere when none).
+core::Object* ButtonNamed(core::Engine& engine, const std::string& name, const core::Object* root = nullptr);
+bool Clickable(const core::Object* o);
+// Whether the object or anything above it still plays a clip.
+bool Moving(const core::Object* o);
+// The first script of the type in the scene, shown or hidden.
+template <class S>
+S* FindScript(core::Engine& engine) {
+    S* found = nullptr;
+    engine.GetWorld().ForEach([&](core::Object& o) {
+        if (!found) found = o.GetScript<S>();
+    });
+    return found;
+}
+std::string ResultLine(bool victory, float score, float highScore);
+
+std::unique_ptr<Autoplayer::Player> MakeQuizPlayer(core::Engine& engine, Autoplayer::Goal goal);
+std::unique_ptr<Autoplayer::Player> MakeWordPlayer(core::Engine& engine, Autoplayer::Goal goal);
+
+}  // namespace autoplay
 
 }  // namespace app
