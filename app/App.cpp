@@ -218,7 +218,9 @@ int Run(const Options& options) {
     for (const auto& [key, value] : options.prefs) engine.Prefs().SetFloat(key, value);
 
     InputScript script;
-    if (!options.inputFile.empty()) {
+    if (options.inputFile == "-") {
+        script = InputScript::Stream(0, "stdin");
+    } else if (!options.inputFile.empty()) {
         script = InputScript::Load(options.inputFile, error);
         if (!error.empty()) {
             std::cerr << "bijak: " << error << "\n";
@@ -302,10 +304,8 @@ int Run(const Options& options) {
             devices.EndOfEvents();
             ++frame;
             if (autoplayer) autoplayer->BeforeFrame(engine);
-            script.Apply(frame, engine, keyboard, error);
-            if (!error.empty()) {
-                std::cerr << "bijak: " << error << "\n";
-                exitCode = 3;
+            if (!script.BeforeFrame(frame, engine, keyboard, exitCode, error)) {
+                if (!error.empty()) std::cerr << "bijak: " << error << "\n";
                 break;
             }
             if (options.headless) {
@@ -327,6 +327,10 @@ int Run(const Options& options) {
                 audio.ReleaseUnused();
                 mustDraw = true;
             }
+            if (!script.AfterFrame(engine, exitCode, error)) {
+                std::cerr << "bijak: " << error << "\n";
+                break;
+            }
             if (engine.QuitRequested()) break;
             if (autoplayer && autoplayer->Result()) break;
             bool lastFrame = frameLimit >= 0 && frame >= frameLimit;
@@ -340,7 +344,8 @@ int Run(const Options& options) {
                 }
             }
             if (lastFrame) break;
-            if (options.headless && frameLimit < 0) break;  // a headless run without --frames is one frame
+            // A headless run without --frames is one frame, unless its input comes as it runs.
+            if (options.headless && frameLimit < 0 && !script.Streaming()) break;
             if (!options.headless) {
                 double busy = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
                 double rest = kFrameTime - busy;  // seconds

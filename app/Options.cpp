@@ -18,7 +18,7 @@ bool ParseNumber(const std::string& text, T& out) {
 std::string Usage() {
     return "usage: bijak [--scene NAME] [--data-dir DIR] [--seed N] [--headless] [--frames N]\n"
            "             [--screenshot FILE.png] [--window WxH] [--pref KEY=VALUE]...\n"
-           "             [--input FILE] [--dump FILE.json] [--content DIR] [--autoplay win|lose]\n";
+           "             [--input FILE|-] [--dump FILE.json] [--content DIR] [--autoplay win|lose]\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -104,6 +104,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             break;
         }
     }
+    // Waiting for the next line would freeze a window.
+    if (result.error.empty() && o.inputFile == "-" && !o.headless) result.error = "--input - needs --headless";
     return result;
 }
 

@@ -1,7 +1,6 @@
-// The command line and the scripted input format.
+// The command line.
 #include <gtest/gtest.h>
 
-#include "app/InputScript.hpp"
 #include "app/Options.hpp"
 
 namespace app {
@@ -27,6 +26,8 @@ TEST(OptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o.autoplay, Options::Autoplay::Lose);
     EXPECT_EQ(ParseOptions({"--autoplay", "win"}).options.autoplay, Options::Autoplay::Win);
     EXPECT_EQ(ParseOptions({}).options.scene, "QB_StartMenu");
+    EXPECT_EQ(ParseOptions({"--input", "-", "--headless"}).options.inputFile, "-");
+    EXPECT_EQ(ParseOptions({"--input", "-", "--headless"}).error, "");
 }
 
 TEST(OptionsTest, BadCommandLinesSayWhatIsWrongInOneLine) {
@@ -45,66 +46,13 @@ TEST(OptionsTest, BadCommandLinesSayWhatIsWrongInOneLine) {
         {{"--pref", "=1"}, "KEY=NUMBER"},
         {{"--pref", "a=nan"}, "KEY=NUMBER"},
         {{"--autoplay", "draw"}, "win or lose"},
+        {{"--input", "-"}, "--input - needs --headless"},
     };
     for (const auto& c : cases) {
         ParseResult r = ParseOptions(c.args);
         EXPECT_NE(r.error.find(c.fragment), std::string::npos) << c.args[0] << ": " << r.error;
         EXPECT_EQ(r.error.find('\n'), std::string::npos);
     }
-}
-
-TEST(InputScriptTest, BadLinesNameTheirLine) {
-    struct Case {
-        const char* text;
-        const char* fragment;
-    } cases[] = {
-        {"{\"frame\": 1, \"click\": \"A\"}\nnot json", "in:2: not a JSON object"},
-        {"{\"click\": \"A\"}", "in:1: needs \"frame\""},
-        {"{\"frame\": 0, \"key\": \"Escape\"}", "in:1: needs \"frame\""},
-        {"{\"frame\": 2, \"key\": \"Escape\", \"click\": \"A\"}", "exactly one"},
-        {"{\"frame\": 2, \"axis\": \"Horizontal\"}", "needs a \"value\""},
-        {"{\"frame\": 2, \"axis\": \"Horizontal\", \"value\": 1, \"frames\": 0}", "\"frames\""},
-    };
-    for (const auto& c : cases) {
-        std::string error;
-        InputScript::Parse(c.text, "in", error);
-        EXPECT_NE(error.find(c.fragment), std::string::npos) << c.text << " -> " << error;
-    }
-    std::string error;
-    InputScript s = InputScript::Parse("\n{\"frame\": 3, \"button\": \"Submit\"}\n\n", "in", error);
-    EXPECT_EQ(error, "");
-    EXPECT_FALSE(s.Empty());
-}
-
-TEST(InputScriptTest, ClicksKeysAndAxesReachTheEngineAtTheirFrames) {
-    core::Engine engine;
-    core::ObjectRef button = engine.CreateObject("Button2");
-    button->Add<core::Image>();
-    int clicks = 0;
-    button->Add<core::Button>().AddListener([&] { ++clicks; });
-    std::string error;
-    InputScript s = InputScript::Parse(R"({"frame": 2, "click": "Button2"}
-{"frame": 3, "key": "Escape"}
-{"frame": 4, "axis": "Horizontal", "value": 1, "frames": 2})", "in", error);
-    ASSERT_EQ(error, "");
-    Keyboard keyboard;
-    std::vector<std::string> seen;
-    for (long long frame = 1; frame <= 7; ++frame) {
-        s.Apply(frame, engine, keyboard, error);
-        engine.Step(1.0f / 60);
-        core::Input& in = engine.GetInput();
-        if (in.GetKeyDown("Escape")) seen.push_back(std::to_string(frame) + " escape down");
-        if (in.GetButtonDown("Cancel")) seen.push_back(std::to_string(frame) + " cancel down");
-        if (in.GetKeyUp("Escape")) seen.push_back(std::to_string(frame) + " escape up");
-        if (in.GetAxisRaw("Horizontal") != 0) seen.push_back(std::to_string(frame) + " right");
-    }
-    EXPECT_EQ(error, "");
-    EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(seen, (std::vector<std::string>{"3 escape down", "3 cancel down", "4 escape up", "4 right", "5 right"}));
-
-    InputScript missing = InputScript::Parse(R"({"frame": 1, "click": "Canvas/Nowhere"})", "in", error);
-    missing.Apply(1, engine, keyboard, error);
-    EXPECT_NE(error.find("no shown object \"Canvas/Nowhere\""), std::string::npos) << error;
 }
 
 }  // namespace
