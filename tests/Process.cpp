@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <signal.h>
 #include <spawn.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,11 +24,10 @@ namespace e2e {
 
 namespace fs = std::filesystem;
 
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-            const std::string& stdoutFile, const std::string& stderrFile) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+namespace {
+
+// The inherited environment with `extraEnv` in place of the entries of the same names.
+std::vector<std::string> Environment(const std::vector<std::string>& extraEnv) {
     std::vector<std::string> env = extraEnv;
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
@@ -35,18 +36,138 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
         for (const auto& x : extraEnv) replaced = replaced || x.rfind(name + "=", 0) == 0;
         if (!replaced) env.push_back(entry);
     }
+    return env;
+}
+
+pid_t SpawnWith(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+                posix_spawn_file_actions_t& actions) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> env = Environment(extraEnv);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
+    // The test ignores SIGPIPE (see Child); the program gets the usual default.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawnattr_destroy(&attr);
+    return pid;
+}
+
+std::vector<std::string> BijakEnvironment(const std::vector<std::string>& extraEnv) {
+    std::vector<std::string> env = extraEnv;
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    env.push_back("LSAN_OPTIONS=suppressions=" BIJAK_SOURCE_DIR "/tests/lsan.supp");
+    return env;
+}
+
+}  // namespace
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+            const std::string& stdoutFile, const std::string& stderrFile) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     int flags = O_WRONLY | O_CREAT | O_TRUNC;
     posix_spawn_file_actions_addopen(&actions, 1, stdoutFile.empty() ? "/dev/null" : stdoutFile.c_str(), flags, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, stderrFile.empty() ? "/dev/null" : stderrFile.c_str(), flags, 0644);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    pid_t pid = SpawnWith(args, extraEnv, actions);
     posix_spawn_file_actions_destroy(&actions);
     return pid;
+}
+
+Child::Child(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+             const std::string& stderrFile) {
+    // A write to a program that has ended fails with EPIPE instead of ending the test.
+    signal(SIGPIPE, SIG_IGN);
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0) return;
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        close(in[0]);
+        close(in[1]);
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, stderrFile.empty() ? "/dev/null" : stderrFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_ = SpawnWith(args, extraEnv, actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    in_ = in[1];
+    out_ = out[0];
+}
+
+Child::~Child() {
+    CloseInput();
+    if (out_ >= 0) close(out_);
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool Child::Send(const std::string& text) {
+    for (std::size_t sent = 0; sent < text.size();) {
+        ssize_t n = in_ >= 0 ? write(in_, text.data() + sent, text.size() - sent) : -1;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void Child::CloseInput() {
+    if (in_ >= 0) close(in_);
+    in_ = -1;
+}
+
+std::string Child::ReadOutput(std::chrono::milliseconds limit) {
+    std::string text;
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (out_ >= 0) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd p{out_, POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+        char buffer[4096];
+        ssize_t n = read(out_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+int Child::Wait(std::chrono::milliseconds limit) {
+    if (pid_ <= 0) return -1;
+    int code = WaitExit(pid_, limit);
+    pid_ = -1;
+    return code;
+}
+
+std::unique_ptr<Child> SpawnBijak(const std::vector<std::string>& args, const std::string& stderrFile) {
+    std::vector<std::string> all{BIJAK_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    return std::make_unique<Child>(all, BijakEnvironment({}), stderrFile);
+}
+
+bool WaitForFile(const std::string& file, std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!fs::exists(file)) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 int WaitExit(pid_t pid, std::chrono::milliseconds limit) {
@@ -74,10 +195,7 @@ Result RunBijak(const std::vector<std::string>& args, const std::vector<std::str
     TempDir out;
     std::vector<std::string> all{BIJAK_BINARY};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<std::string> env = extraEnv;
-    env.push_back("SDL_AUDIODRIVER=dummy");
-    env.push_back("LSAN_OPTIONS=suppressions=" BIJAK_SOURCE_DIR "/tests/lsan.supp");
-    pid_t pid = Spawn(all, env, out.File("out"), out.File("err"));
+    pid_t pid = Spawn(all, BijakEnvironment(extraEnv), out.File("out"), out.File("err"));
     Result r;
     r.exitCode = pid > 0 ? WaitExit(pid, std::chrono::minutes(1)) : -1;
     r.out = ReadFile(out.File("out"));

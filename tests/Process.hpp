@@ -1,9 +1,11 @@
-// Running programs from end-to-end tests: the bijak binary, a virtual X display.
+// Running programs from end-to-end tests: the bijak binary, alone or driven through pipes, a
+// virtual X display.
 #pragma once
 
 #include <sys/types.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,34 @@ struct Result {
 };
 // Runs the bijak binary with the arguments and waits up to a minute for it.
 Result RunBijak(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {});
+
+// A running program whose standard input and output are pipes held by the test; its errors go
+// to a file. It is killed when the object goes, unless it has been waited for.
+class Child {
+public:
+    Child(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+          const std::string& stderrFile);
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    bool Started() const { return pid_ > 0; }
+    // Writes all of `text` to its standard input; false when it no longer reads.
+    bool Send(const std::string& text);
+    void CloseInput();
+    // Its standard output up to its end, read for at most `limit`.
+    std::string ReadOutput(std::chrono::milliseconds limit);
+    // As WaitExit: the exit code, or -1 after `limit` (it is then killed).
+    int Wait(std::chrono::milliseconds limit);
+
+private:
+    pid_t pid_ = -1;
+    int in_ = -1, out_ = -1;
+};
+// The bijak binary with the arguments, as RunBijak starts it.
+std::unique_ptr<Child> SpawnBijak(const std::vector<std::string>& args, const std::string& stderrFile);
+
+// Waits up to `limit` for a file to exist, looking every millisecond or two.
+bool WaitForFile(const std::string& file, std::chrono::milliseconds limit);
 
 // A fresh folder under the temporary directory, removed with the object.
 class TempDir {
