@@ -302,6 +302,10 @@ const Damage kDamages[] = {
      [](const std::string& b) { return b + SplitLines(b)[1]; },
      {"alpha", "beta", "gamma delta", "zeta"},
      0},
+    {"RepeatedKeyWithAnotherValue",  // the first line of a key holds; a later one is junk
+     [](const std::string& b) { return b + CheckedLine("7 beta"); },
+     {"alpha", "beta", "gamma delta", "zeta"},
+     0},
 };
 
 void PrintTo(const Damage& damage, std::ostream* os) {

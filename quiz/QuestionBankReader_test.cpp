@@ -95,7 +95,7 @@ TEST_F(ReaderTest, WholeNumbersAndBooleansFollowTheirParsers) {
         const char* bonus;
         bool ok;
         float value;
-    } numbers[] = {{"10", true, 10}, {" -7 ", true, -7}, {"+3", true, 3}, {"\t42\n", true, 42},
+    } numbers[] = {{"10", true, 10}, {"9", true, 9}, {"900", true, 900}, {" -7 ", true, -7}, {"+3", true, 3}, {"\t42\n", true, 42},
                    {"-2147483648", true, -2147483648.0f}, {"1e3", false, 0}, {"", false, 0}, {"- 1", false, 0}};
     for (const auto& n : numbers) {
         BankReadResult r = Read(Bank(std::string("<record><Bonus>") + n.bonus + "</Bonus><Answers/></record>"));
