@@ -239,7 +239,7 @@ int Run(const Options& options) {
     std::optional<Autoplayer> autoplayer;
     if (options.autoplay != Options::Autoplay::Off) {
         if (!Autoplayer::CanPlay(engine)) {
-            std::cerr << "bijak: --autoplay needs a quiz scene; \"" << options.scene << "\" has no quiz\n";
+            std::cerr << "bijak: --autoplay needs a game scene; \"" << options.scene << "\" has no game to play\n";
             return 2;
         }
         autoplayer.emplace(options.autoplay == Options::Autoplay::Win ? Autoplayer::Goal::Win : Autoplayer::Goal::Lose);

@@ -119,10 +119,10 @@ TEST(QuizFlowTest, WinningLevelOneOpensLevelTwoOnTheLevelSelectScreen) {
     EXPECT_EQ((*ObjectAt(dump, "Canvas/Levels/Button3"))["interactable"], false);
 }
 
-TEST(QuizFlowTest, AutoplayNeedsAQuizScene) {
+TEST(QuizFlowTest, AutoplayNeedsAGameScene) {
     auto r = RunBijak({"--headless", "--data-dir", TempDir().File("d"), "--scene", "QB_StartMenu", "--autoplay", "win"});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("--autoplay needs a quiz scene"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--autoplay needs a game scene"), std::string::npos) << r.err;
 }
 
 // ---- the levels in the engine, answer by answer ----
