@@ -92,13 +92,20 @@ void Renderer::ReleaseSceneAssets() {
     texts_.clear();
 }
 
+namespace {
+// The selected control, when the scene shows the selection on it.
+core::Object* ShownSelection(const core::Engine& engine) {
+    core::Selection* selection = engine.CurrentSelection();
+    return selection && selection->showSelection ? selection->Selected().Get() : nullptr;
+}
+}  // namespace
+
 std::uint64_t Renderer::Fingerprint(int w, int h, core::ObjectRef pressed) const {
     std::uint64_t hash = 1469598103934665603ULL;
     Mix(hash, static_cast<std::uint64_t>(w) << 32 | static_cast<std::uint32_t>(h));
     MixFloat(hash, engine_.CanvasSize().x);
     MixFloat(hash, engine_.CanvasSize().y);
-    core::Selection* selection = engine_.CurrentSelection();
-    core::Object* selected = selection ? selection->Selected().Get() : nullptr;
+    core::Object* selected = ShownSelection(engine_);
     engine_.GetWorld().ForEach([&](core::Object& o) {
         if (!o.ActiveInHierarchy()) return;
         const auto* image = o.Get<core::Image>();
@@ -142,8 +149,7 @@ void Renderer::Draw(int w, int h, core::ObjectRef pressed) {
                      engine_.CanvasSize().y * view.scale};
     SDL_SetRenderDrawColor(renderer_, 250, 246, 236, 255);
     SDL_RenderFillRectF(renderer_, &canvas);
-    core::Selection* selection = engine_.CurrentSelection();
-    core::Object* selected = selection ? selection->Selected().Get() : nullptr;
+    core::Object* selected = ShownSelection(engine_);
     engine_.GetWorld().ForEach([&](core::Object& o) {
         if (o.ActiveInHierarchy() && !o.IsBeingRemoved()) DrawObject(o, view, pressed, selected);
     });

@@ -111,6 +111,29 @@ TEST_F(RendererTest, FingerprintChangesWithWhatIsDrawnOnly) {
     EXPECT_NE(renderer->Fingerprint(1280, 720, {}), first);
 }
 
+TEST_F(RendererTest, TheSelectedButtonGetsAFrameUnlessTheSceneMarksItItself) {
+    core::ObjectRef button = engine.CreateObject("Tile");
+    button->Rect().sizeDelta = {200, 100};
+    button->Add<core::Image>().color = {1, 1, 1, 1};
+    button->Add<core::Button>();
+    auto& selection = engine.CreateObject("EventSystem")->Add<core::Selection>();
+    auto goldPixels = [&] {
+        renderer->Draw(1280, 720, {});
+        long n = 0;
+        auto* pixels = static_cast<Uint32*>(surface->pixels);
+        for (int i = 0; i < 1280 * 720; ++i) {
+            Uint32 p = pixels[i];
+            n += ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 150 && (p & 0xFF) < 60;
+        }
+        return n;
+    };
+    EXPECT_EQ(goldPixels(), 0);
+    selection.SetSelected(button);
+    EXPECT_GT(goldPixels(), 2000);  // the band around the button
+    selection.showSelection = false;
+    EXPECT_EQ(goldPixels(), 0);
+}
+
 TEST(CanvasViewTest, FitsTheCanvasAndMapsBothWays) {
     // A portrait canvas in a landscape window is letterboxed at the sides.
     CanvasView view = CanvasView::Fit({720, 1280}, 1280, 720);

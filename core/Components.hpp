@@ -240,6 +240,9 @@ private:
 struct Selection : Component {
     static constexpr const char* kKind = "selection";
     ObjectRef firstSelected;
+    // The renderer's look of the selected control (a frame, a brighter tint); off where a screen
+    // marks the selection its own way (the word game's cursor), so a tapped tile keeps no frame.
+    bool showSelection = true;
 
     ObjectRef Selected() const { return selected_; }
     void SetSelected(ObjectRef target) { selected_ = target; }

@@ -191,7 +191,10 @@ const FieldTable<SoundSource>& SoundFields() {
 
 const FieldTable<Selection>& SelectionFields() {
     static const auto t =
-        MakeTable<Selection>([](auto& t) { t.Add("firstSelected", &Selection::firstSelected); });
+        MakeTable<Selection>([](auto& t) {
+            t.Add("firstSelected", &Selection::firstSelected);
+            t.Add("showSelection", &Selection::showSelection);
+        });
     return t;
 }
 
