@@ -37,14 +37,8 @@ protected:
         engine.Scripts().Add(Holder::Type());
         EXPECT_TRUE(core::testing::LoadSceneText(engine, "QB_GameUji", kScreen));
     }
-    core::Object* Obj(const std::string& path) {
-        core::Object* o = nullptr;
-        engine.GetWorld().ForEach([&](core::Object& x) {
-            if (!o && x.Path() == path) o = &x;
-        });
-        return o;
-    }
-    std::string TextOf(const std::string& path) { return Obj(path)->Get<core::Text>()->text; }
+    core::Object* Obj(const std::string& path) { return core::testing::ObjectAt(engine, path); }
+    std::string TextOf(const std::string& path) { return core::testing::TextAt(engine, path); }
     core::Engine engine;
 };
 

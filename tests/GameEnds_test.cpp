@@ -42,13 +42,7 @@ protected:
             << engine.GetLog().Lines().back().text;
         return *engine.Find("Controller")->template GetScript<typename Game::Controller>();
     }
-    std::string TextOf(const std::string& path) {
-        core::Object* o = nullptr;
-        engine.GetWorld().ForEach([&](core::Object& x) {
-            if (!o && x.Path() == path) o = &x;
-        });
-        return o ? o->Get<core::Text>()->text : "<none>";
-    }
+    std::string TextOf(const std::string& path) { return core::testing::TextAt(engine, path); }
     core::Engine engine;
 };
 

@@ -82,14 +82,8 @@ protected:
         c = engine->Find("Controller")->GetScript<DORGameController>();
         return *c;
     }
-    core::Object* Obj(const std::string& path) {
-        core::Object* o = nullptr;
-        engine->GetWorld().ForEach([&](core::Object& x) {
-            if (!o && x.Path() == path) o = &x;
-        });
-        return o;
-    }
-    std::string TextOf(const std::string& path) { return Obj(path)->Get<core::Text>()->text; }
+    core::Object* Obj(const std::string& path) { return core::testing::ObjectAt(*engine, path); }
+    std::string TextOf(const std::string& path) { return core::testing::TextAt(*engine, path); }
     bool Shown(const std::string& path) { return Obj(path)->ActiveInHierarchy(); }
     // The grid's children as the scramble sees them: "T" for the template, tiles by their text.
     std::string Children() {
