@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <deque>
 #include <random>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace core {
 
@@ -47,5 +49,17 @@ public:
 private:
     std::deque<std::variant<std::int32_t, float>> draws_;
 };
+
+// Reorders the items in place, forward Fisher-Yates: for each place i from the first, the item
+// there swaps with the one at an integer draw in [i, n), so n items take exactly n draws.
+// `counter` walks the places and ends at n (the games keep it in a field of their own).
+template <class T>
+void ShuffleInPlace(Random& random, std::vector<T>& items, std::int32_t& counter) {
+    const auto n = static_cast<std::int32_t>(items.size());
+    for (counter = 0; counter < n; ++counter) {
+        const std::int32_t r = random.Range(counter, n);
+        std::swap(items[static_cast<std::size_t>(counter)], items[static_cast<std::size_t>(r)]);
+    }
+}
 
 }  // namespace core

@@ -212,12 +212,8 @@ void ZEVGameController::SetQuestionList() {
 namespace {
 template <class Array>
 Array Shuffle(core::Engine& engine, Array array) {
-    if (!array) return array;
-    std::int32_t n = static_cast<std::int32_t>(array->size());
-    for (std::int32_t i = 0; i < n; ++i) {
-        std::int32_t r = engine.GetRandom().Range(i, n);
-        std::swap((*array)[static_cast<std::size_t>(i)], (*array)[static_cast<std::size_t>(r)]);
-    }
+    std::int32_t place = 0;
+    if (array) core::ShuffleInPlace(engine.GetRandom(), *array, place);
     return array;
 }
 }  // namespace

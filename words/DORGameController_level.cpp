@@ -93,14 +93,7 @@ void DORGameController::MeasureEntries() {
 }
 
 Types::WordList DORGameController::ShuffleWords(Types::WordList list) {
-    if (!list) return list;
-    index = 0;
-    const auto n = static_cast<std::int32_t>(list->size());
-    while (index < n) {
-        std::int32_t r = GetEngine().GetRandom().Range(index, n);
-        std::swap((*list)[static_cast<std::size_t>(index)], (*list)[static_cast<std::size_t>(r)]);
-        ++index;
-    }
+    if (list) core::ShuffleInPlace(GetEngine().GetRandom(), *list, index);
     return list;
 }
 
