@@ -216,6 +216,7 @@ int Run(const Options& options) {
     }
     MeasureSounds(engine.GetResources());
     for (const auto& [key, value] : options.prefs) engine.Prefs().SetFloat(key, value);
+    if (options.handheld) engine.GetInput().deviceKind = core::DeviceKind::Handheld;
 
     InputScript script;
     if (options.inputFile == "-") {

@@ -10,7 +10,7 @@ Autoplayer::Autoplayer(Autoplayer&&) noexcept = default;
 
 namespace {
 using Maker = std::unique_ptr<Autoplayer::Player> (*)(core::Engine&, Autoplayer::Goal);
-constexpr Maker kMakers[] = {&autoplay::MakeQuizPlayer, &autoplay::MakeWordPlayer};
+constexpr Maker kMakers[] = {&autoplay::MakeQuizPlayer, &autoplay::MakeWordPlayer, &autoplay::MakeMatchPlayer};
 }  // namespace
 
 bool Autoplayer::CanPlay(core::Engine& engine) {

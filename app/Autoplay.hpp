@@ -1,7 +1,8 @@
 // Players that play a level scene through the same pointer taps a child would make, for tests
-// and demonstrations: the quiz (the right or a wrong answer, one question left to time out) and
+// and demonstrations: the quiz (the right or a wrong answer, one question left to time out),
 // the word game (every entry solved by tapping a tile and then its swap partner, or no tile
-// tapped until the clock runs out). Each ends once an end screen has settled.
+// tapped until the clock runs out) and the matching game (every pair tapped, or wrong pairs until
+// the penalties end the clock). Each ends once an end screen has settled.
 #pragma once
 
 #include <memory>
@@ -61,6 +62,7 @@ std::string ResultLine(bool victory, float score, float highScore);
 
 std::unique_ptr<Autoplayer::Player> MakeQuizPlayer(core::Engine& engine, Autoplayer::Goal goal);
 std::unique_ptr<Autoplayer::Player> MakeWordPlayer(core::Engine& engine, Autoplayer::Goal goal);
+std::unique_ptr<Autoplayer::Player> MakeMatchPlayer(core::Engine& engine, Autoplayer::Goal goal);
 
 }  // namespace autoplay
 

@@ -18,7 +18,8 @@ bool ParseNumber(const std::string& text, T& out) {
 std::string Usage() {
     return "usage: bijak [--scene NAME] [--data-dir DIR] [--seed N] [--headless] [--frames N]\n"
            "             [--screenshot FILE.png] [--window WxH] [--pref KEY=VALUE]...\n"
-           "             [--input FILE|-] [--dump FILE.json] [--content DIR] [--autoplay win|lose]\n";
+           "             [--input FILE|-] [--dump FILE.json] [--content DIR] [--autoplay win|lose]\n"
+           "             [--device desktop|handheld]\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -52,6 +53,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.inputFile)) break;
         } else if (arg == "--dump") {
             if (!value(o.dumpFile)) break;
+        } else if (arg == "--device") {
+            if (!value(v)) break;
+            if (v != "desktop" && v != "handheld") {
+                result.error = "--device needs desktop or handheld, not \"" + v + "\"";
+                break;
+            }
+            o.handheld = v == "handheld";
         } else if (arg == "--autoplay") {
             if (!value(v)) break;
             if (v == "win") {

@@ -22,6 +22,7 @@ struct Options {
     std::string dumpFile;
     std::string contentDir;  // empty: found beside the binary or in the source tree
     enum class Autoplay { Off, Win, Lose } autoplay = Autoplay::Off;
+    bool handheld = false;  // --device handheld: the run plays as on a phone or tablet
 };
 
 struct ParseResult {

@@ -10,7 +10,7 @@ TEST(OptionsTest, ReadsEveryOption) {
     ParseResult r = ParseOptions({"--scene", "QB_Game1", "--data-dir", "/tmp/d", "--seed", "7", "--headless",
                                   "--frames", "30", "--screenshot", "a.png", "--window", "720x1280", "--pref",
                                   "SoundVolume=0", "--pref", "QB_Game5HighScore=900", "--input", "in.jsonl",
-                                  "--dump", "d.json", "--autoplay", "lose"});
+                                  "--dump", "d.json", "--autoplay", "lose", "--device", "handheld"});
     ASSERT_EQ(r.error, "");
     const Options& o = r.options;
     EXPECT_EQ(o.scene, "QB_Game1");
@@ -25,6 +25,8 @@ TEST(OptionsTest, ReadsEveryOption) {
     EXPECT_FLOAT_EQ(o.prefs[1].second, 900.0f);
     EXPECT_EQ(o.autoplay, Options::Autoplay::Lose);
     EXPECT_EQ(ParseOptions({"--autoplay", "win"}).options.autoplay, Options::Autoplay::Win);
+    EXPECT_TRUE(o.handheld);
+    EXPECT_FALSE(ParseOptions({}).options.handheld);  // a desktop unless told otherwise
     EXPECT_EQ(ParseOptions({}).options.scene, "QB_StartMenu");
     EXPECT_EQ(ParseOptions({"--input", "-", "--headless"}).options.inputFile, "-");
     EXPECT_EQ(ParseOptions({"--input", "-", "--headless"}).error, "");
@@ -46,6 +48,7 @@ TEST(OptionsTest, BadCommandLinesSayWhatIsWrongInOneLine) {
         {{"--pref", "=1"}, "KEY=NUMBER"},
         {{"--pref", "a=nan"}, "KEY=NUMBER"},
         {{"--autoplay", "draw"}, "win or lose"},
+        {{"--device", "phone"}, "desktop or handheld"},
         {{"--input", "-"}, "--input - needs --headless"},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 // Every script class that the app's scene files may name.
 #include "app/Scripts.hpp"
 
+#include "matching/Register.hpp"
 #include "progress/Register.hpp"
 #include "quiz/Register.hpp"
 #include "services/RegisterNavigationAndSound.hpp"
@@ -15,6 +16,7 @@ void RegisterScripts(core::ScriptRegistry& registry) {
     progress::RegisterScripts(registry);
     Zevrana::RegisterScripts(registry);
     Dorlune::RegisterScripts(registry);
+    Kuvesta::RegisterScripts(registry);
 }
 
 }  // namespace app
