@@ -116,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, LevelScreenTest,
                                            Screen{"LevelScript", 1000.0f, Keys("QB_GameWord", 9, false), false},
                                            Screen{"LevelScriptBA", 1000.0f, Keys("QB_GameWordBA", 9, false), true},
                                            Screen{"LevelScriptSame", 1500.0f, Keys("QB_GameTextText", 4, false), false},
-                                           Screen{"LevelScriptDiff", 1500.0f, Keys("QB_GameTextTextD", 4, false), false}),
+                                           Screen{"LevelScriptDiff", 1500.0f, Keys("QB_GameTextTextD", 4, false), false},
+                                           Screen{"LevelScriptGambar", 1500.0f, Keys("QB_GameGambar", 4, false), false}),
                          [](const auto& info) { return info.param.script; });
 
 TEST_P(LevelScreenTest, EachKeyAtTheThresholdOpensEveryLevelUpToTheNextOne) {

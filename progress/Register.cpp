@@ -6,6 +6,7 @@
 #include "progress/LevelScript.hpp"
 #include "progress/LevelScriptBA.hpp"
 #include "progress/LevelScriptDiff.hpp"
+#include "progress/LevelScriptGambar.hpp"
 #include "progress/LevelScriptSame.hpp"
 #include "progress/LevelScriptTF.hpp"
 
@@ -17,6 +18,7 @@ void RegisterScripts(core::ScriptRegistry& registry) {
     registry.Add(LevelScriptTF::Type());
     registry.Add(LevelScriptSame::Type());
     registry.Add(LevelScriptDiff::Type());
+    registry.Add(LevelScriptGambar::Type());
     registry.Add(HighScore::Type());
     registry.Add(HandlingBack::Type());
 }
