@@ -134,7 +134,9 @@ TEST_F(MenuTest, TheSentenceScreenOpensALevelAsSoonAsItsKeyReachesTheThreshold) 
     EXPECT_TRUE(Interactable("Canvas/Levels/Button2"));
 }
 
-TEST_F(MenuTest, ALevelThatIsNotBuiltYetLeavesThePlayerOnTheScreenWithAClearError) {
+TEST_F(MenuTest, ALevelThatDoesNotLoadLeavesThePlayerOnTheScreenWithAClearError) {
+    // A designer's broken level file in place of the first word level.
+    engine.GetResources().AddSceneText("QB_GameWord", R"({"objects": [{"name": "Canvas", "children": 7}]})");
     Load("QB_LevelSelectWord");
     Click("Canvas/Levels/Button1");
     Frames(40);
