@@ -5,6 +5,7 @@
 #include "app/Scripts.hpp"
 #include "core/NumberText.hpp"
 #include "core/testing/EngineFixture.hpp"
+#include "matching/KUVGameController.hpp"
 #include "quiz/ZEVGameController.hpp"
 #include "words/DORGameController.hpp"
 
@@ -19,13 +20,19 @@ const char* const kEndScreens = R"(
 
 struct Quiz {
     using Controller = Zevrana::ZEVGameController;
-    static std::string Fields() { return R"("players": [{"name": "Ali"}], "numberOfPlayers": 1)"; }
+    static std::string Fields() { return R"("players": [{"name": "Ali"}], "numberOfPlayers": 1, "startCanvas": "Start")"; }
     static void SetScore(Controller& c, float score) { c.players[0].score = score; }
 };
 
 struct Word {
     using Controller = Dorlune::DORGameController;
-    static std::string Fields() { return R"("randomizeList": false)"; }
+    static std::string Fields() { return R"("randomizeList": false, "startCanvas": "Start")"; }
+    static void SetScore(Controller& c, float score) { c.score = score; }
+};
+
+struct Match {
+    using Controller = Kuvesta::KUVGameController;
+    static std::string Fields() { return R"("randomizePairs": false)"; }
     static void SetScore(Controller& c, float score) { c.score = score; }
 };
 
@@ -38,7 +45,7 @@ protected:
         EXPECT_TRUE(core::testing::LoadSceneText(engine, "QB_GameUji", std::string(R"({"objects": [)") + kEndScreens +
                                                  R"(, {"name": "Controller", "tag": "GameController", "scripts": [{"type": ")" + type +
                                                  R"(", "fields": {"gameOverCanvas": "GameOver", "victoryCanvas": "Victory",
-                                                 "startCanvas": "Start", )" + Game::Fields() + "}}]}]}"))
+                                                 )" + Game::Fields() + "}}]}]}"))
             << engine.GetLog().Lines().back().text;
         return *engine.Find("Controller")->template GetScript<typename Game::Controller>();
     }
@@ -46,7 +53,7 @@ protected:
     core::Engine engine;
 };
 
-using Games = ::testing::Types<Quiz, Word>;
+using Games = ::testing::Types<Quiz, Word, Match>;
 TYPED_TEST_SUITE(GameEndTest, Games);
 
 TYPED_TEST(GameEndTest, BothEndingsShowTheirTitleAndScoresAndKeepTheBestUnderTheScenesKey) {
