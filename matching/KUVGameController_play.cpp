@@ -5,8 +5,8 @@
 #include "core/ScriptSteps.hpp"
 #include "matching/KUVGameController.hpp"
 #include "services/EndScreens.hpp"
+#include "services/GameCursor.hpp"
 #include "services/GameTimer.hpp"
-#include "services/Interstitial.hpp"
 #include "services/PauseSteps.hpp"
 #include "services/ScoreCount.hpp"
 
@@ -110,21 +110,13 @@ core::Routine KUVGameController::LevelUp(float delay) {
 }
 
 core::Routine KUVGameController::GameOver(float delay) {
-    isGameOver = true;
-    co_await core::WaitSeconds{delay};
-    if (!gameOverCanvas) co_return;
-    services::ShowInterstitialIfReady(_interstitialAd);
-    services::OpenEndScreen(GetEngine(), gameOverCanvas, services::Ending::GameOver, score, highScore);
-    PlaySound(soundGameOver);
+    return services::EndGame(isGameOver, delay, gameOverCanvas, services::Ending::GameOver, score, highScore,
+                             _interstitialAd, soundSource, soundGameOver);
 }
 
 core::Routine KUVGameController::Victory(float delay) {
-    isGameOver = true;
-    co_await core::WaitSeconds{delay};
-    if (!victoryCanvas) co_return;
-    services::ShowInterstitialIfReady(_interstitialAd);
-    services::OpenEndScreen(GetEngine(), victoryCanvas, services::Ending::Victory, score, highScore);
-    PlaySound(soundVictory);
+    return services::EndGame(isGameOver, delay, victoryCanvas, services::Ending::Victory, score, highScore,
+                             _interstitialAd, soundSource, soundVictory);
 }
 
 void KUVGameController::Restart() { GetEngine().LoadScene(GetEngine().SceneName()); }
@@ -141,18 +133,7 @@ void KUVGameController::OnFrame() {
         if (input.GetButtonDown(pauseButton)) MainMenu();
         return;
     }
-    if (core::Object* marker = cursor.Get()) {
-        if (input.GetAxis("Horizontal") != 0.0f || input.GetAxis("Vertical") != 0.0f) marker->SetActive(true);
-        if (input.GetAxisRaw("Mouse X") != 0.0f || input.GetAxisRaw("Mouse Y") != 0.0f ||
-            input.GetMouseButtonDown(0) || input.TouchCount() > 0) {
-            marker->SetActive(false);
-        }
-        core::Object* holder = eventSystem.Get();
-        auto* selection = holder ? holder->Get<core::Selection>() : nullptr;
-        if (core::Object* selected = selection ? selection->Selected().Get() : nullptr) {
-            marker->SetWorldPosition(selected->WorldPosition());
-        }
-    }
+    if (core::Object* marker = cursor.Get()) services::UpdateCursor(engine, *marker, eventSystem);
     if (timeLeft > 0.0f) timeLeft -= dt;
     UpdateTime();
     if (input.GetButtonDown(pauseButton)) {

@@ -3,6 +3,7 @@
 
 #include "core/NumberText.hpp"
 #include "core/ScriptSteps.hpp"
+#include "services/Interstitial.hpp"
 
 namespace services {
 
@@ -29,6 +30,18 @@ core::Object* OpenEndScreen(core::Engine& engine, core::ObjectRef screen, Ending
     StoreBestScore(engine, score, highScore);
     core::SetLabel(bestLabel, "Skor Tertinggi " + core::FormatNumber(highScore));
     return o;
+}
+
+core::Routine EndGame(bool& isGameOver, float delay, core::ObjectRef screen, Ending ending, const float& score,
+                      float& highScore, const std::shared_ptr<core::Interstitial>& advert, core::ObjectRef soundSource,
+                      core::SoundRef sound) {
+    isGameOver = true;
+    co_await core::WaitSeconds{delay};
+    core::Object* o = screen.Get();
+    if (!o) co_return;
+    ShowInterstitialIfReady(advert);
+    OpenEndScreen(o->GetEngine(), screen, ending, score, highScore);
+    core::PlayOneShotOn(soundSource, sound);
 }
 
 }  // namespace services

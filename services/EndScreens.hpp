@@ -1,6 +1,7 @@
 // The end screens of the games and the best score kept per level scene.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/Engine.hpp"
@@ -24,5 +25,13 @@ void StoreBestScore(core::Engine& engine, float score, float& highScore);
 // when it has both lines. Returns the screen, or nullptr when there is none (nothing stored).
 core::Object* OpenEndScreen(core::Engine& engine, core::ObjectRef screen, Ending ending, float score,
                             float& highScore);
+
+// The end routine of the word and matching games: the game counts as ended at once; after
+// `delay` seconds of game time the advert is offered, the screen opens with the score reached by
+// then, and its sound plays. Without a screen nothing follows the wait and nothing is stored.
+// The references are the controller's own fields, which outlive its routines.
+core::Routine EndGame(bool& isGameOver, float delay, core::ObjectRef screen, Ending ending, const float& score,
+                      float& highScore, const std::shared_ptr<core::Interstitial>& advert, core::ObjectRef soundSource,
+                      core::SoundRef sound);
 
 }  // namespace services

@@ -2,8 +2,8 @@
 // button), the hint, the level up, the two endings, and pause and resume.
 #include "core/ScriptSteps.hpp"
 #include "services/EndScreens.hpp"
+#include "services/GameCursor.hpp"
 #include "services/GameTimer.hpp"
-#include "services/Interstitial.hpp"
 #include "services/PauseSteps.hpp"
 #include "services/ScoreCount.hpp"
 #include "words/DORGameController.hpp"
@@ -20,19 +20,7 @@ void DORGameController::OnFrame() {
         if (input.GetButtonDown(pauseButton)) MainMenu();
         return;
     }
-    if (core::Object* marker = cursor.Get()) {
-        if (input.GetAxis("Horizontal") != 0.0f || input.GetAxis("Vertical") != 0.0f) marker->SetActive(true);
-        // A pointer or a finger wins over a stick in the same frame.
-        if (input.GetAxisRaw("Mouse X") != 0.0f || input.GetAxisRaw("Mouse Y") != 0.0f ||
-            input.GetMouseButtonDown(0) || input.TouchCount() > 0) {
-            marker->SetActive(false);
-        }
-        core::Object* holder = eventSystem.Get();
-        auto* selection = holder ? holder->Get<core::Selection>() : nullptr;
-        if (core::Object* selected = selection ? selection->Selected().Get() : nullptr) {
-            marker->SetWorldPosition(selected->WorldPosition());
-        }
-    }
+    if (core::Object* marker = cursor.Get()) services::UpdateCursor(engine, *marker, eventSystem);
     if (timeLeft > 0.0f && timeRunning) timeLeft -= dt;
     UpdateTime();
     if (input.GetButtonDown(pauseButton)) {
@@ -80,21 +68,13 @@ core::Routine DORGameController::LevelUp(float delay) {
 }
 
 core::Routine DORGameController::GameOver(float delay) {
-    isGameOver = true;
-    co_await core::WaitSeconds{delay};
-    if (!gameOverCanvas) co_return;
-    services::ShowInterstitialIfReady(_interstitialAd);
-    services::OpenEndScreen(GetEngine(), gameOverCanvas, services::Ending::GameOver, score, highScore);
-    PlaySound(soundGameOver);
+    return services::EndGame(isGameOver, delay, gameOverCanvas, services::Ending::GameOver, score, highScore,
+                             _interstitialAd, soundSource, soundGameOver);
 }
 
 core::Routine DORGameController::Victory(float delay) {
-    isGameOver = true;
-    co_await core::WaitSeconds{delay};
-    if (!victoryCanvas) co_return;
-    services::ShowInterstitialIfReady(_interstitialAd);
-    services::OpenEndScreen(GetEngine(), victoryCanvas, services::Ending::Victory, score, highScore);
-    PlaySound(soundVictory);
+    return services::EndGame(isGameOver, delay, victoryCanvas, services::Ending::Victory, score, highScore,
+                             _interstitialAd, soundSource, soundVictory);
 }
 
 void DORGameController::Restart() { GetEngine().LoadScene(GetEngine().SceneName()); }
