@@ -5,6 +5,7 @@
 // the penalties end the clock). Each ends once an end screen has settled.
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,7 @@ void Tap(core::Engine& engine, const core::Object& target);
 // A shown, clickable button of that name below `root` (anywhere when none).
 core::Object* ButtonNamed(core::Engine& engine, const std::string& name, const core::Object* root = nullptr);
 bool Clickable(const core::Object* o);
+inline bool Shown(const core::ObjectRef& o) { return o && o->ActiveInHierarchy(); }
 // Whether the object or anything above it still plays a clip.
 bool Moving(const core::Object* o);
 // The first script of the type in the scene, shown or hidden.
@@ -59,6 +61,23 @@ S* FindScript(core::Engine& engine) {
     return found;
 }
 std::string ResultLine(bool victory, float score, float highScore);
+
+// Frames an end screen stands still, its score caught up, before the result is read.
+inline constexpr int kSettleFrames = 30;
+
+// For the games with one score (word, matching): true while an end screen shows; once it has
+// settled, `result` holds the result line.
+template <class Game>
+bool WatchEnd(const Game& game, int& settled, std::optional<std::string>& result) {
+    const bool victory = Shown(game.victoryCanvas);
+    if (!victory && !Shown(game.gameOverCanvas)) return false;
+    const core::Object* screen = victory ? game.victoryCanvas.Get() : game.gameOverCanvas.Get();
+    // Still, and the counting score label shows the whole score.
+    const bool still = !Moving(screen) && std::ceil(game.scoreCount) >= game.score;
+    settled = still ? settled + 1 : 0;
+    if (settled >= kSettleFrames) result = ResultLine(victory, game.score, game.highScore);
+    return true;
+}
 
 std::unique_ptr<Autoplayer::Player> MakeQuizPlayer(core::Engine& engine, Autoplayer::Goal goal);
 std::unique_ptr<Autoplayer::Player> MakeWordPlayer(core::Engine& engine, Autoplayer::Goal goal);

@@ -1,8 +1,6 @@
 // The matching game's player: taps the two buttons of each pair in turn, as a child who knows
 // the answers (win), or taps two first halves of different pairs again and again, each a wrong
 // pair, until the penalties have used up the clock (lose).
-#include <cmath>
-
 #include "app/Autoplay.hpp"
 #include "matching/KUVGameController.hpp"
 
@@ -10,9 +8,6 @@ namespace app::autoplay {
 
 namespace {
 constexpr int kBetweenTaps = 15;
-constexpr int kSettle = 30;
-
-bool Shown(const core::ObjectRef& o) { return o && o->ActiveInHierarchy(); }
 
 // A button the player may still pick: shown, clickable, and not matched yet.
 bool Open(const core::ObjectRef& o) {
@@ -35,14 +30,7 @@ private:
 void MatchPlayer::BeforeFrame(core::Engine& engine) {
     auto* game = FindScript<Kuvesta::KUVGameController>(engine);
     if (!game) return;
-    core::Object* gameOver = Shown(game->gameOverCanvas) ? game->gameOverCanvas.Get() : nullptr;
-    core::Object* victory = Shown(game->victoryCanvas) ? game->victoryCanvas.Get() : nullptr;
-    if (gameOver || victory) {
-        bool still = !Moving(gameOver ? gameOver : victory) && std::ceil(game->scoreCount) >= game->score;
-        settled_ = still ? settled_ + 1 : 0;
-        if (settled_ >= kSettle) result = ResultLine(victory != nullptr, game->score, game->highScore);
-        return;
-    }
+    if (WatchEnd(*game, settled_, result)) return;
     if (wait_ > 0) {
         --wait_;
         return;

@@ -12,9 +12,6 @@ namespace {
 constexpr int kReadQuestion = 40;
 constexpr int kReadResult = 30;
 constexpr int kBetweenTaps = 20;
-constexpr int kSettle = 30;
-
-bool Shown(const core::ObjectRef& o) { return o && o->ActiveInHierarchy(); }
 
 class QuizPlayer : public Autoplayer::Player {
 public:
@@ -45,7 +42,7 @@ void QuizPlayer::BeforeFrame(core::Engine& engine) {
         // The displayed scores have caught up (players not taking part hold -1 and never move).
         for (const auto& p : quiz->players) still = still && !(p.score >= 0.0f && p.score < p.scoreCount);
         settled_ = still ? settled_ + 1 : 0;
-        if (settled_ >= kSettle) {
+        if (settled_ >= kSettleFrames) {
             const Zevrana::Types::Player* p = quiz->CurrentPlayer();
             result = ResultLine(!gameOver, p ? p->score : 0.0f, quiz->highScore);
         }

@@ -1,7 +1,6 @@
 // The word game's player: dismisses the start screen, then solves every entry the way a child
 // does, by tapping a tile that is out of place and then the tile that belongs there (win), or
 // taps no tile at all and lets the clock run out (lose).
-#include <cmath>
 #include <vector>
 
 #include "app/Autoplay.hpp"
@@ -12,9 +11,6 @@ namespace app::autoplay {
 
 namespace {
 constexpr int kBetweenTaps = 12;  // frames between two taps of a child who knows the answer
-constexpr int kSettle = 30;
-
-bool Shown(const core::ObjectRef& o) { return o && o->ActiveInHierarchy(); }
 
 // The tile texts the entry reads in when solved.
 std::vector<std::string> Solution(const Dorlune::DORGameController& game) {
@@ -50,16 +46,7 @@ private:
 void WordPlayer::BeforeFrame(core::Engine& engine) {
     auto* game = FindScript<Dorlune::DORGameController>(engine);
     if (!game) return;
-    core::Object* gameOver = Shown(game->gameOverCanvas) ? game->gameOverCanvas.Get() : nullptr;
-    core::Object* victory = Shown(game->victoryCanvas) ? game->victoryCanvas.Get() : nullptr;
-    if (gameOver || victory) {
-        core::Object* screen = gameOver ? gameOver : victory;
-        // Still, and the counting score label shows the whole score.
-        bool still = !Moving(screen) && std::ceil(game->scoreCount) >= game->score;
-        settled_ = still ? settled_ + 1 : 0;
-        if (settled_ >= kSettle) result = ResultLine(victory != nullptr, game->score, game->highScore);
-        return;
-    }
+    if (WatchEnd(*game, settled_, result)) return;
     if (wait_ > 0) {
         --wait_;
         return;
