@@ -191,6 +191,15 @@ std::string ReadFile(const std::string& file) {
     return s.str();
 }
 
+std::string LastLine(const std::string& out) {
+    std::string line, last;
+    std::istringstream in(out);
+    while (std::getline(in, line)) {
+        if (!line.empty()) last = line;
+    }
+    return last;
+}
+
 Result RunBijak(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
     TempDir out;
     std::vector<std::string> all{BIJAK_BINARY};

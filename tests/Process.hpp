@@ -68,6 +68,8 @@ private:
 };
 
 std::string ReadFile(const std::string& file);
+// The last line of a program's output that is not empty (the autoplayer's result line).
+std::string LastLine(const std::string& out);
 
 // A socket listening on a free port of 127.0.0.1; it takes connections and never answers.
 int ListeningSocket(int& port);

@@ -22,6 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::LastLine;
 using e2e::ReadFile;
 using e2e::RunBijak;
 using e2e::TempDir;
@@ -44,15 +45,6 @@ bool ShowsText(const Json& dump, const std::string& text) {
         }
     }
     return false;
-}
-
-std::string LastLine(const std::string& out) {
-    std::string line, last;
-    std::istringstream in(out);
-    while (std::getline(in, line)) {
-        if (!line.empty()) last = line;
-    }
-    return last;
 }
 
 // ---- every level, played by the binary's autoplayer ----

@@ -8,9 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "app/Scripts.hpp"
 #include "core/Engine.hpp"
-#include "core/testing/EngineFixture.hpp"
+#include "tests/ContentEngine.hpp"
 #include "tests/Process.hpp"
 #include "words/DORGameController.hpp"
 #include "words/TextUnits.hpp"
@@ -19,12 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using Dorlune::DORGameController;
+using e2e::kContent;
+using e2e::kFrame;
+using e2e::LastLine;
 using e2e::ReadFile;
 using e2e::RunBijak;
 using e2e::TempDir;
 using Json = nlohmann::json;
-
-const std::string kContent = std::string(BIJAK_SOURCE_DIR) + "/content";
 
 std::vector<std::string> WordScenes() {
     std::vector<std::string> names;
@@ -34,15 +34,6 @@ std::vector<std::string> WordScenes() {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::string LastLine(const std::string& out) {
-    std::string line, last;
-    std::istringstream in(out);
-    while (std::getline(in, line)) {
-        if (!line.empty()) last = line;
-    }
-    return last;
 }
 
 const Json* ObjectAt(const Json& dump, const std::string& path) {
@@ -106,38 +97,18 @@ INSTANTIATE_TEST_SUITE_P(Word, WordAutoplayTest, ::testing::ValuesIn(WordScenes(
 
 // ---- the levels in the engine, tap by tap ----
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-class WordPlayTest : public ::testing::Test {
+class WordPlayTest : public e2e::ContentEngineTest {
 protected:
-    WordPlayTest() {
-        app::RegisterScripts(engine.Scripts());
-        engine.GetResources().IndexFolder(kContent);
-    }
     DORGameController& Load(const std::string& scene) {
-        EXPECT_TRUE(engine.LoadSceneNow(scene)) << engine.GetLog().Lines().back().text;
-        Frames(3);
+        ContentEngineTest::Load(scene);
         c = engine.Find("Controller")->GetScript<DORGameController>();
         return *c;
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Step(kFrame);
-    }
-    void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
-    void Tap(const core::Object& o) {
-        core::testing::TapCentre(engine, o);
-        Frames(1);
-    }
+    void Tap(const core::Object& o) { ContentEngineTest::Tap(o, 1); }
     void Tap(const std::string& path) {
         core::ObjectRef o = engine.Find(path);
         ASSERT_TRUE(o) << path << " is not shown";
         Tap(*o);
-    }
-    void Press(const char* button) {
-        engine.GetInput().PressButton(button);
-        Frames(1);
-        engine.GetInput().ReleaseButton(button);
-        Frames(1);
     }
     void Begin() {
         Tap("Canvas/StartScreen/ButtonMula");
@@ -183,7 +154,6 @@ protected:
         Seconds(1.5f);
         ASSERT_TRUE(game.victoryCanvas->ActiveInHierarchy()) << scene;
     }
-    core::Engine engine;
     DORGameController* c = nullptr;
 };
 
