@@ -87,7 +87,7 @@ void KUVGameController::BuildLevel(const List& list, bool selectEach, Write writ
     model->SetActive(false);
     const std::int32_t start = currentPair;
     const std::int32_t count = pairsCount;
-    pairsArray.assign(static_cast<std::size_t>(2 * count), core::ObjectRef{});
+    pairsArray.assign(2 * static_cast<std::size_t>(count), core::ObjectRef{});
     index = currentPair;
     std::size_t slot = 0;
     core::Engine& engine = GetEngine();
