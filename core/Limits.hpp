@@ -1,0 +1,32 @@
+// The limits that keep outside input (downloaded banks, scene files, preference files, input
+// scripts, tool input) from crashing, freezing or filling the app: every one in this one place.
+// Past a limit the input is refused with a message that names the file and the limit, or cut
+// where cutting loses nothing a player could see.
+#pragma once
+
+#include <cstddef>
+
+namespace core::limits {
+
+// Elements, JSON values or objects inside one another: question banks, scene values, the
+// children of scene objects, the JSON that bijak-bank reads. Real content nests under 20.
+inline constexpr std::size_t kMaxNesting = 256;
+// Templates and prefabs that start from one another.
+inline constexpr std::size_t kMaxTemplateNesting = 16;
+// Characters of a value or a text quoted in an error message.
+inline constexpr std::size_t kMaxQuotedChars = 60;
+// UTF-8 bytes of one label that the renderer lays out and draws; the rest is not drawn.
+inline constexpr std::size_t kMaxDrawnTextBytes = 4096;
+// A document downloaded from the web: its size, how long it may stay silent, how long in all.
+inline constexpr long long kMaxDownloadBytes = 32LL * 1024 * 1024;
+inline constexpr long kDownloadSilentSeconds = 30;
+inline constexpr long kDownloadTotalSeconds = 60;
+// A preference file; a larger one cannot have been written by the app.
+inline constexpr std::size_t kMaxPreferenceFileBytes = 16u << 20;
+// Events of an input script, and the frames one event may last.
+inline constexpr std::size_t kMaxInputEvents = 1'000'000;
+inline constexpr long long kMaxEventFrames = 60LL * 60 * 60 * 24;  // a day of frames
+// Sound events the engine keeps for tests to read back.
+inline constexpr std::size_t kMaxSoundHistory = 4096;
+
+}  // namespace core::limits
