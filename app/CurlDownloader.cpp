@@ -3,6 +3,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <map>
 
 namespace app {
@@ -44,6 +45,15 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(user)->stopping->load() ? 1 : 0;
 }
+
+// "32 MiB", or the bytes when the limit is not whole mebibytes (tests use small limits).
+std::string SizeText(long long bytes) {
+    constexpr long long kMiB = 1024 * 1024;
+    if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+std::string SecondsText(long seconds) { return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds"); }
 
 struct CurlGlobal {
     CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
@@ -111,6 +121,7 @@ void CurlDownloader::Fetch(std::shared_ptr<core::DownloadJob> job) {
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits_.silentSeconds);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits_.silentSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, limits_.totalSeconds);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
@@ -119,7 +130,10 @@ void CurlDownloader::Fetch(std::shared_ptr<core::DownloadJob> job) {
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    auto started = std::chrono::steady_clock::now();
     CURLcode code = curl_easy_perform(curl);
+    // Both limits end as a timeout; the one that ran out is the one the clock says.
+    bool tooLong = std::chrono::steady_clock::now() - started >= std::chrono::seconds(limits_.totalSeconds);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(curl);
@@ -131,11 +145,13 @@ void CurlDownloader::Fetch(std::shared_ptr<core::DownloadJob> job) {
     } else if (code == CURLE_OK) {
         result.text = std::move(t.body);
     } else if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-        result.error = "Failed: the document is larger than " + std::to_string(limits_.maxBytes / (1024 * 1024)) + " MiB";
+        result.error = "Failed: the document is larger than " + SizeText(limits_.maxBytes);
     } else if (code == CURLE_COULDNT_RESOLVE_HOST) {
         result.error = "Host Not Found: " + detail;
+    } else if (code == CURLE_OPERATION_TIMEDOUT && tooLong) {
+        result.error = "Failed: the download did not end within " + SecondsText(limits_.totalSeconds) + " (" + detail + ")";
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
-        result.error = "Failed: nothing arrived for " + std::to_string(limits_.silentSeconds) + " seconds (" + detail + ")";
+        result.error = "Failed: nothing arrived for " + SecondsText(limits_.silentSeconds) + " (" + detail + ")";
     } else if (detail.rfind("Failed", 0) == 0) {
         result.error = detail;
     } else {

@@ -1,6 +1,7 @@
 // Downloads of web documents with libcurl, each on a worker thread of its own. Only http and
-// https, certificates checked, no shell; a body above 32 MiB or a connection silent for 30 s
-// ends as a failed download. The error texts are the ones the quiz's error screen maps.
+// https, certificates checked, no shell; a body above the size limit, a connection silent too
+// long or a download that goes on too long in all ends as a failed download (the limits are in
+// core/Limits.hpp). The error texts are the ones the quiz's error screen maps.
 #pragma once
 
 #include <atomic>
@@ -10,14 +11,18 @@
 #include <vector>
 
 #include "core/Download.hpp"
+#include "core/Limits.hpp"
 
 namespace app {
 
 class CurlDownloader : public core::Downloader {
 public:
+    // Tests shorten them; the app keeps the defaults.
     struct Limits {
-        long long maxBytes = 32LL * 1024 * 1024;
-        long silentSeconds = 30;
+        long long maxBytes = core::limits::kMaxDownloadBytes;
+        long silentSeconds = core::limits::kDownloadSilentSeconds;
+        // A server that sends a byte now and then is never silent: this ends it all the same.
+        long totalSeconds = core::limits::kDownloadTotalSeconds;
     };
     CurlDownloader();
     explicit CurlDownloader(Limits limits);

@@ -1,6 +1,6 @@
 // Downloads against real servers on 127.0.0.1: a document, an error status, a refused port, a
-// host that does not resolve, a body above the limit, a silent server, and addresses that are
-// not web addresses.
+// host that does not resolve, a body above the limit, a silent server, addresses that are not
+// web addresses, and servers that misbehave (tests/fault_server.py).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "app/CurlDownloader.hpp"
 #include "tests/Process.hpp"
@@ -17,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using e2e::FaultServer;
 using e2e::FileServer;
 using e2e::ListeningSocket;
 
@@ -78,6 +80,44 @@ TEST_F(DownloadTest, OnlyWebAddressesAreFetched) {
         EXPECT_FALSE(r.Ok()) << url;
         EXPECT_EQ(r.text, "") << url;
     }
+}
+
+// Each fault ends the download with an error and no text, inside its limit: the slow one by the
+// limit on the whole download, since a byte every half second keeps the silence rule quiet.
+TEST_F(DownloadTest, MisbehavingServersEndInsideTheLimits) {
+    std::string certificate, key;
+    ASSERT_TRUE(e2e::MakeSelfSignedCertificate(folder.string(), certificate, key)) << "the openssl command is missing";
+    FaultServer server;
+    FaultServer https(std::chrono::seconds(30), certificate, key);
+    ASSERT_TRUE(server.Ready() && https.Ready()) << "python3 tests/fault_server.py did not start";
+    std::ofstream(folder / "secret.txt") << "rahsia";
+    CurlDownloader::Limits limits;
+    limits.maxBytes = 1000;
+    limits.totalSeconds = 2;
+    CurlDownloader downloader(limits);
+    struct Case {
+        std::string url;
+        std::string error;  // the error starts with it
+    } cases[] = {
+        {server.Url("/status/500"), "500 Internal Server Error"},
+        {server.Url("/drip"), "Failed: the download did not end within 2 seconds ("},
+        {server.Url("/silent"), "Failed: the download did not end within 2 seconds ("},
+        {server.Url("/big"), "Failed: the document is larger than 1000 bytes"},
+        {server.Url("/big-without-length"), "Failed: the document is larger than 1000 bytes"},
+        {server.Url("/truncated"), "Failed: transfer closed"},
+        {server.Url("/redirect?to=file://" + (folder / "secret.txt").string()), "Failed: "},
+        {https.Url("/bank.xml"), "Failed: SSL certificate problem"},
+    };
+    std::vector<std::shared_ptr<core::DownloadJob>> jobs;
+    for (const auto& c : cases) jobs.push_back(downloader.Start(c.url));
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        core::DownloadResult r = Wait(jobs[i]);
+        EXPECT_EQ(r.error.rfind(cases[i].error, 0), 0u) << cases[i].url << ": " << r.error;
+        EXPECT_EQ(r.text, "") << cases[i].url;
+    }
+    // The same servers answer a sound request, so what failed above was the fault itself.
+    EXPECT_TRUE(Wait(downloader.Start(server.Url("/bank.xml"))).Ok());
+    EXPECT_EQ(Wait(downloader.Start(server.Url("/bad.xml"))).text, "<bank><record><Question>Tiada penutup</Question>");
 }
 
 TEST(DownloadStatusTest, ErrorStatusesReadAsCodeAndReason) {

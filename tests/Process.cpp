@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -261,6 +262,56 @@ bool FileServer::Ready() const {
 
 std::string FileServer::Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+namespace {
+
+pid_t SpawnQuiet(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+}  // namespace
+
+FaultServer::FaultServer(std::chrono::seconds lifetime, const std::string& certificate, const std::string& key)
+    : https_(!certificate.empty()) {
+    std::string portFile = folder_.File("port");
+    std::vector<std::string> args{"python3", BIJAK_SOURCE_DIR "/tests/fault_server.py", "--port-file", portFile,
+                                  "--lifetime", std::to_string(lifetime.count())};
+    if (https_) args.insert(args.end(), {"--cert", certificate, "--key", key});
+    pid_ = SpawnQuiet(args);
+    // The server names its port once it listens.
+    if (pid_ > 0 && WaitForFile(portFile, std::chrono::seconds(10))) port_ = std::atoi(ReadFile(portFile).c_str());
+}
+
+FaultServer::~FaultServer() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+std::string FaultServer::Url(const std::string& path) const {
+    return std::string(https_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+bool MakeSelfSignedCertificate(const std::string& folder, std::string& certificate, std::string& key) {
+    certificate = folder + "/cert.pem";
+    key = folder + "/key.pem";
+    pid_t pid = SpawnQuiet({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                            "-nodes", "-keyout", key, "-out", certificate, "-days", "1", "-subj", "/CN=127.0.0.1",
+                            "-addext", "subjectAltName=IP:127.0.0.1"});
+    return pid > 0 && WaitExit(pid, std::chrono::seconds(20)) == 0 && fs::exists(certificate) && fs::exists(key);
 }
 
 TempDir::TempDir() {

@@ -89,4 +89,29 @@ private:
     int port_ = 0;
 };
 
+// tests/fault_server.py on a free port of 127.0.0.1: a server whose paths are download faults
+// (/status/500, /silent, /drip, /big, /big-without-length, /truncated, /redirect?to=..,
+// /bad.xml, /bank.xml). With a certificate and its key it speaks https. It stops by itself
+// after `lifetime`, and is stopped with the object.
+class FaultServer {
+public:
+    explicit FaultServer(std::chrono::seconds lifetime = std::chrono::seconds(30), const std::string& certificate = {},
+                         const std::string& key = {});
+    ~FaultServer();
+    FaultServer(const FaultServer&) = delete;
+    FaultServer& operator=(const FaultServer&) = delete;
+    bool Ready() const { return port_ > 0; }
+    std::string Url(const std::string& path) const;
+
+private:
+    TempDir folder_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+    bool https_ = false;
+};
+
+// A certificate for 127.0.0.1 signed by its own key, valid for a day, made in `folder` with the
+// openssl command: false when it could not be made.
+bool MakeSelfSignedCertificate(const std::string& folder, std::string& certificate, std::string& key);
+
 }  // namespace e2e
