@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -18,6 +19,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/Limits.hpp"
 #include "core/Log.hpp"
 
 namespace core {
@@ -50,8 +52,11 @@ namespace {
 constexpr std::string_view kMagic = "bijak-preferences";
 constexpr int kVersion = 1;
 constexpr std::string_view kTempMarker = ".tmp-";
-// Far beyond any real store; a larger file is junk and is not worth reading into memory.
-constexpr std::size_t kMaxFileBytes = 16u << 20;
+// The shortest line an entry can take: checksum, space, a one-digit value, space, empty key,
+// line end. A header that counts more entries than a file of the largest size could hold of
+// these is not to be believed.
+constexpr std::size_t kShortestEntryLine = 8 + 1 + 1 + 1 + 1;
+constexpr std::size_t kMostEntries = limits::kMaxPreferenceFileBytes / kShortestEntryLine;
 
 std::uint32_t Crc32(std::string_view bytes) {
     static const auto table = [] {
@@ -163,16 +168,28 @@ std::optional<std::string_view> CheckedPayload(std::string_view line) {
     return payload;
 }
 
-std::optional<std::size_t> ParseHeader(std::string_view payload) {
+// What a header line says: nothing when it is no header, else its count of entries, which
+// `believable` tells apart from one no file could live up to (too many, or too long a number).
+struct Header {
+    std::size_t count = 0;
+    bool believable = true;
+    std::string countText;
+};
+
+std::optional<Header> ParseHeader(std::string_view payload) {
     std::string expectedStart = std::string(kMagic) + " " + std::to_string(kVersion) + " ";
     if (payload.substr(0, expectedStart.size()) != expectedStart) return std::nullopt;
     std::string_view count = payload.substr(expectedStart.size());
-    std::size_t n = 0;
-    auto res = std::from_chars(count.data(), count.data() + count.size(), n);
-    if (count.empty() || res.ec != std::errc() || res.ptr != count.data() + count.size()) {
+    if (count.empty() || count.find_first_not_of("0123456789") != std::string_view::npos) {
         return std::nullopt;
     }
-    return n;
+    Header header;
+    header.countText = std::string(count.substr(0, limits::kMaxQuotedChars));
+    if (count.size() > limits::kMaxQuotedChars) header.countText += "...";
+    auto res = std::from_chars(count.data(), count.data() + count.size(), header.count);
+    header.believable = res.ec == std::errc() && header.count <= kMostEntries;
+    if (!header.believable) header.count = 0;
+    return header;
 }
 
 std::optional<std::pair<std::string, float>> ParseEntry(std::string_view payload) {
@@ -317,9 +334,16 @@ void FilePreferences::Load() {
             log_.Warning(name + " cannot be read (" + ErrnoText(err) + "); starting empty");
             return;
         }
+        // Only as much as the largest real store is read; what lies past it is left unread, and
+        // the entries before it are kept as from a file cut short.
+        constexpr std::size_t kCap = limits::kMaxPreferenceFileBytes;
+        bool oversized = false;
         char buf[8192];
         for (;;) {
-            ssize_t n = ::read(fd.Get(), buf, sizeof buf);
+            const std::size_t room = kCap - bytes.size();
+            // At the cap, one more byte tells a file of just the cap from a larger one.
+            const std::size_t want = room == 0 ? 1 : std::min(room, sizeof buf);
+            ssize_t n = ::read(fd.Get(), buf, want);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 int err = errno;
@@ -327,16 +351,16 @@ void FilePreferences::Load() {
                 return;
             }
             if (n == 0) break;
-            if (bytes.size() + static_cast<std::size_t>(n) > kMaxFileBytes) {
-                log_.Warning(name + " is larger than any preference file could be; starting empty");
-                return;
+            if (room == 0) {
+                oversized = true;
+                break;
             }
             bytes.append(buf, static_cast<std::size_t>(n));
         }
 
-        std::optional<std::size_t> expected;
+        std::optional<Header> header;
         std::size_t unreadable = 0;
-        bool damaged = false;
+        bool damaged = oversized;
         std::size_t pos = 0;
         for (std::size_t lineNo = 0; pos < bytes.size(); ++lineNo) {
             std::size_t end = bytes.find('\n', pos);
@@ -346,10 +370,13 @@ void FilePreferences::Load() {
             }
             std::string_view line = std::string_view(bytes).substr(pos, end - pos);
             pos = end + 1;
+            // A file passed through a tool that ends lines with CR LF keeps its entries: the
+            // writer escapes every CR inside a key, so a CR before the line end is never data.
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             auto payload = CheckedPayload(line);
             if (lineNo == 0) {
-                if (payload) expected = ParseHeader(*payload);
-                if (expected) continue;
+                if (payload) header = ParseHeader(*payload);
+                if (header) continue;
                 damaged = true;
             }
             auto entry = payload ? ParseEntry(*payload) : std::nullopt;
@@ -365,17 +392,31 @@ void FilePreferences::Load() {
                 ++unreadable;
             }
         }
-        if (!expected) damaged = true;  // includes an empty file: a saved file always has a header
-        if (expected && *expected != values_.size()) damaged = true;
+        // A count no file could hold says nothing of what was lost; it is left out.
+        const bool counted = header && header->believable;
+        if (!header) damaged = true;  // includes an empty file: a saved file always has a header
+        if (header && !header->believable) damaged = true;
+        if (counted && header->count != values_.size()) damaged = true;
         if (unreadable != 0) damaged = true;
         if (!damaged) return;
 
         std::size_t dropped =
-            expected ? (*expected > values_.size() ? *expected - values_.size() : 0) : unreadable;
+            counted ? (header->count > values_.size() ? header->count - values_.size() : 0)
+                    : unreadable;
+        std::string why;
+        if (oversized) {
+            why += "; it is larger than " + std::to_string(kCap >> 20) +
+                   " MiB, more than any preference file could be, and only its first " +
+                   std::to_string(kCap >> 20) + " MiB were read";
+        }
+        if (header && !header->believable) {
+            why += "; its header counts " + header->countText +
+                   " entries, more than any preference file could hold";
+        }
         log_.Warning(name + " is damaged: kept " + std::to_string(values_.size()) +
                      " entries, dropped " + std::to_string(dropped) + ", " +
-                     std::to_string(unreadable) +
-                     " unreadable lines; it is rewritten on the next save");
+                     std::to_string(unreadable) + " unreadable lines" + why +
+                     "; it is rewritten on the next save");
     } catch (const std::exception& e) {
         values_.clear();
         log_.Warning(name + " cannot be read (" + e.what() + "); starting empty");

@@ -33,6 +33,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/Limits.hpp"
 #include "core/Log.hpp"
 
 extern char** environ;
@@ -238,6 +239,8 @@ struct Damage {
     std::function<std::string(const std::string&)> apply;
     std::vector<std::string> kept;
     std::optional<int> dropped;  // none where junk leaves nothing to count against
+    const char* says = "";       // words the warning must hold besides the counts
+    bool warns = true;           // false where nothing was lost and the file is sound
 };
 
 const std::string kJunk = [] {
@@ -245,6 +248,25 @@ const std::string kJunk = [] {
     for (int i = 0; i < 300; ++i) junk += static_cast<char>((i * 73 + 11) % 256);
     return junk;
 }();
+
+// Lines of filler, enough of them that the file passes the largest size a store can have.
+const std::string kPastTheCap = [] {
+    const std::string line = std::string(1023, '#') + "\n";
+    std::string out;
+    while (out.size() <= limits::kMaxPreferenceFileBytes) out += line;
+    return out;
+}();
+
+std::string CrLf(const std::string& bytes) {
+    std::string out;
+    for (char c : bytes) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
+std::function<std::string(const std::string&)> HeaderCount(std::string count) {
+    return EditLine("bijak-preferences",
+                    [=](std::string) { return CheckedLine("bijak-preferences 1 " + count); });
+}
 
 const Damage kDamages[] = {
     {"TruncatedMidLine",
@@ -306,6 +328,62 @@ const Damage kDamages[] = {
      [](const std::string& b) { return b + CheckedLine("7 beta"); },
      {"alpha", "beta", "gamma delta", "zeta"},
      0},
+    // Past the largest size: what lies within it is read, and the filler after it is junk.
+    {"LargerThanTheCap",
+     [](const std::string& b) { return b + kPastTheCap; },
+     {"alpha", "beta", "gamma delta", "zeta"},
+     0,
+     "larger than 16 MiB"},
+    {"EntriesBeyondTheCap",
+     [](const std::string& b) {
+         auto lines = SplitLines(b);
+         lines.insert(lines.begin() + 3, kPastTheCap);
+         return Join(lines);
+     },
+     {"alpha", "beta"},
+     2,
+     "larger than 16 MiB"},
+    // A file that went through a tool that ends lines the Windows way has lost nothing.
+    {"CrLfLineEnds",
+     [](const std::string& b) { return CrLf(b); },
+     {"alpha", "beta", "gamma delta", "zeta"},
+     0,
+     "",
+     false},
+    {"CrLfOnOneLine",
+     EditLine("gamma", [](std::string l) { return l.insert(l.size() - 1, "\r"); }),
+     {"alpha", "beta", "gamma delta", "zeta"},
+     0,
+     "",
+     false},
+    {"CrLfTruncatedMidLine",
+     [](const std::string& b) { return CrLf(b).substr(0, CrLf(b).size() - 5); },
+     {"alpha", "beta", "gamma delta"},
+     1},
+    {"ChecksumOverACarriageReturn",  // the writer never ends a key in a raw CR
+     EditLine("zeta", [](std::string) { return CheckedLine("1e-30 zeta\r"); }),
+     {"alpha", "beta", "gamma delta"},
+     1},
+    // A count that no file of the largest size could hold says nothing about what was lost.
+    {"ImpossibleHeaderCount",
+     HeaderCount("7766279631452241918"),
+     {"alpha", "beta", "gamma delta", "zeta"},
+     0,
+     "its header counts 7766279631452241918 entries, more than any preference file could hold"},
+    {"HeaderCountOfTheCapInBytes",
+     HeaderCount("16777216"),
+     {"alpha", "beta", "gamma delta", "zeta"},
+     0,
+     "more than any preference file could hold"},
+    {"HeaderCountPastAnyNumber",
+     HeaderCount(std::string(70, '9')),
+     {"alpha", "beta", "gamma delta", "zeta"},
+     0,
+     "its header counts 999999999999999999999999999999999999999999999999999999999999..."},
+    {"LargeButPossibleHeaderCount",
+     HeaderCount("1000000"),
+     {"alpha", "beta", "gamma delta", "zeta"},
+     999996},
 };
 
 void PrintTo(const Damage& damage, std::ostream* os) {
@@ -331,12 +409,15 @@ TEST_P(FilePreferencesDamage, KeepsTrustedEntriesWarnsOnceAndSavesCleanly) {
     for (const auto& key : damage.kept) expected[key] = kSaved.at(key);
     EXPECT_EQ(Bits(damaged.All()), Bits(expected));
     auto warnings = LinesAt(log, LogLevel::Warning);
-    ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
-    EXPECT_THAT(warnings[0], HasSubstr(file.string()));
-    if (damage.dropped) {
-        EXPECT_THAT(warnings[0], HasSubstr("dropped " + std::to_string(*damage.dropped) + ","));
+    ASSERT_EQ(warnings.size(), damage.warns ? 1u : 0u) << ::testing::PrintToString(warnings);
+    EXPECT_EQ(log.Lines().size(), warnings.size());
+    if (damage.warns) {
+        EXPECT_THAT(warnings[0], HasSubstr(file.string()));
+        EXPECT_THAT(warnings[0], HasSubstr(damage.says));
+        if (damage.dropped) {
+            EXPECT_THAT(warnings[0], HasSubstr("dropped " + std::to_string(*damage.dropped) + ","));
+        }
     }
-    EXPECT_EQ(log.Lines().size(), 1u);
 
     damaged.SetFloat("after", 7.0f);
     expected["after"] = 7.0f;
@@ -348,6 +429,25 @@ TEST_P(FilePreferencesDamage, KeepsTrustedEntriesWarnsOnceAndSavesCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(Damages, FilePreferencesDamage, ::testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// However large the file, no more than the largest store is read: a sparse file of 64 GiB after
+// the entries would otherwise take minutes and all the memory there is.
+TEST(FilePreferences, ReadsNoFurtherThanTheLargestStore) {
+    TempDir dir;
+    const fs::path file = dir.Path() / "prefs";
+    {
+        Log log;
+        FilePreferences prefs(file, log);
+        for (const auto& [key, value] : kSaved) prefs.SetFloat(key, value);
+    }
+    fs::resize_file(file, 64ull << 30);
+    Log log;
+    FilePreferences prefs(file, log);
+    EXPECT_EQ(Bits(prefs.All()), Bits(kSaved));
+    auto warnings = LinesAt(log, LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+    EXPECT_THAT(warnings[0], HasSubstr("larger than 16 MiB"));
+}
 
 TEST(FilePreferences, UnreadableFileIsAnEmptyStoreWithAWarning) {
     TempDir dir;
