@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/Limits.hpp"
 #include "core/Object.hpp"
 
 namespace core {
@@ -28,21 +29,207 @@ std::string JsonPointerEscape(std::string_view key) {
     return out;
 }
 
-std::string DescribeJson(const Json& value) {
-    std::string text = value.dump();
-    if (text.size() > 60) text = text.substr(0, 57) + "...";
+namespace {
+// JSON text written up to a budget of bytes and no further: a value of any size or depth costs
+// no more than the budget. Every array or object writes its bracket before going down, so the
+// descent ends within the budget too.
+class BoundedWriter {
+public:
+    explicit BoundedWriter(std::size_t budget) : budget_(budget) {}
+    bool Full() const { return out_.size() >= budget_; }
+    void Put(std::string_view s) {
+        if (!Full()) out_.append(s.substr(0, budget_ - out_.size()));
+    }
+    // Escaped as JSON writes it; bytes past the budget are not looked at.
+    void String(std::string_view s) {
+        Put("\"");
+        for (std::size_t i = 0; i < s.size() && !Full(); ++i) {
+            const auto ch = static_cast<unsigned char>(s[i]);
+            switch (ch) {
+                case '"': Put("\\\""); break;
+                case '\\': Put("\\\\"); break;
+                case '\b': Put("\\b"); break;
+                case '\f': Put("\\f"); break;
+                case '\n': Put("\\n"); break;
+                case '\r': Put("\\r"); break;
+                case '\t': Put("\\t"); break;
+                default:
+                    if (ch < 0x20) {
+                        static const char* const kHex = "0123456789abcdef";
+                        const char code[] = {'\\', 'u', '0', '0', kHex[ch >> 4], kHex[ch & 15]};
+                        Put(std::string_view(code, sizeof code));
+                    } else {
+                        Put(std::string_view(&s[i], 1));
+                    }
+            }
+        }
+        Put("\"");
+    }
+    void Value(const Json& v) {
+        if (Full()) return;
+        if (v.is_array()) {
+            Put("[");
+            bool first = true;
+            for (const Json& item : v) {
+                if (Full()) return;
+                if (!first) Put(",");
+                first = false;
+                Value(item);
+            }
+            Put("]");
+        } else if (v.is_object()) {
+            Put("{");
+            bool first = true;
+            for (auto it = v.begin(); it != v.end() && !Full(); ++it) {
+                if (!first) Put(",");
+                first = false;
+                String(it.key());
+                Put(":");
+                Value(it.value());
+            }
+            Put("}");
+        } else if (v.is_string()) {
+            String(v.get_ref<const std::string&>());
+        } else {
+            Put(v.dump());  // a number, true, false or null: a few characters
+        }
+    }
+    std::string& Text() { return out_; }
+
+private:
+    std::size_t budget_;
+    std::string out_;
+};
+
+// Writes the value one byte past the limit; what goes over is cut, on a character boundary, to
+// leave room for "...".
+template <class Write>
+std::string Bounded(Write write) {
+    BoundedWriter w(limits::kMaxQuotedChars + 1);
+    write(w);
+    std::string text = std::move(w.Text());
+    if (text.size() > limits::kMaxQuotedChars) {
+        std::size_t cut = limits::kMaxQuotedChars - 3;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        text.resize(cut);
+        text += "...";
+    }
     return text;
 }
+}  // namespace
 
-LoadContext LoadContext::Child(std::string_view key) const {
-    return LoadContext(*resolver_, file_, path_ + "/" + JsonPointerEscape(key));
+std::string DescribeJson(const Json& value) {
+    return Bounded([&](BoundedWriter& w) { w.Value(value); });
 }
 
-LoadContext LoadContext::Child(std::size_t index) const {
-    return LoadContext(*resolver_, file_, path_ + "/" + std::to_string(index));
+std::string QuoteText(std::string_view text) {
+    return Bounded([&](BoundedWriter& w) { w.String(text); });
 }
 
-void LoadContext::Fail(const std::string& message) const { throw LoadError(file_, path_, message); }
+namespace {
+// Follows the nesting of a JSON text without building it, and stops at the first value that
+// goes past the limit, keeping where it is. Its own memory grows with the depth, which it caps.
+class NestingCheck : public nlohmann::json_sax<Json> {
+public:
+    bool null() override { return Item(); }
+    bool boolean(bool) override { return Item(); }
+    bool number_integer(number_integer_t) override { return Item(); }
+    bool number_unsigned(number_unsigned_t) override { return Item(); }
+    bool number_float(number_float_t, const string_t&) override { return Item(); }
+    bool string(string_t&) override { return Item(); }
+    bool binary(binary_t&) override { return Item(); }
+    bool start_object(std::size_t) override { return Open(false); }
+    bool key(string_t& k) override {
+        frames_.back().key = k;
+        return true;
+    }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(true); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const Json::exception& e) override {
+        error = e.what();
+        return false;
+    }
+
+    std::string error;     // the parser's own message, when the text is not JSON
+    bool tooDeep = false;  // and then where: the JSON path of the value that opened too deep
+    std::string tooDeepAt;
+
+private:
+    struct Frame {
+        bool array = false;
+        std::size_t items = 0;
+        std::string key;
+    };
+    bool Item() {
+        if (!frames_.empty() && frames_.back().array) ++frames_.back().items;
+        return true;
+    }
+    bool Open(bool array) {
+        Item();
+        if (frames_.size() >= limits::kMaxNesting) {
+            tooDeep = true;
+            for (const Frame& f : frames_) {
+                tooDeepAt += "/" + (f.array ? std::to_string(f.items - 1) : JsonPointerEscape(f.key));
+            }
+            return false;
+        }
+        frames_.push_back({array, 0, {}});
+        return true;
+    }
+    bool Close() {
+        frames_.pop_back();
+        return true;
+    }
+    std::vector<Frame> frames_;
+};
+}  // namespace
+
+Json ParseContentJson(const std::string& text, const std::string& file) {
+    // nlohmann's parser keeps its own stack, but copies, comparisons and dumps of what it builds
+    // go down value by value: the depth is checked before anything is built.
+    NestingCheck check;
+    if (!Json::sax_parse(text, &check)) {
+        if (check.tooDeep) {
+            throw LoadError(file, check.tooDeepAt,
+                            "values nest more than " + std::to_string(limits::kMaxNesting) + " deep");
+        }
+        throw LoadError(file, "", "not valid JSON: " + check.error);
+    }
+    try {
+        return Json::parse(text);
+    } catch (const Json::exception& e) {  // the check above has read the same text
+        throw LoadError(file, "", std::string("not valid JSON: ") + e.what());
+    }
+}
+
+LoadContext::LoadContext(Resolver& resolver, std::string file, std::string path)
+    : resolver_(&resolver),
+      file_(std::make_shared<const std::string>(std::move(file))),
+      step_(std::make_shared<const Step>(Step{nullptr, std::move(path)})) {}
+
+LoadContext LoadContext::Down(std::string segment) const {
+    return LoadContext(resolver_, file_, std::make_shared<const Step>(Step{step_, std::move(segment)}));
+}
+
+LoadContext LoadContext::Child(std::string_view key) const { return Down("/" + JsonPointerEscape(key)); }
+
+LoadContext LoadContext::Child(std::size_t index) const { return Down("/" + std::to_string(index)); }
+
+std::string LoadContext::Path() const {
+    std::vector<const std::string*> segments;
+    std::size_t size = 0;
+    for (const Step* s = step_.get(); s; s = s->up.get()) {
+        segments.push_back(&s->segment);
+        size += s->segment.size();
+    }
+    std::string path;
+    path.reserve(size);
+    for (auto it = segments.rbegin(); it != segments.rend(); ++it) path += **it;
+    return path;
+}
+
+void LoadContext::Fail(const std::string& message) const { throw LoadError(*file_, Path(), message); }
 
 void LoadContext::Expected(std::string_view what, const Json& found) const {
     Fail("expected " + std::string(what) + ", found " + DescribeJson(found));
@@ -171,7 +358,7 @@ void FieldTraits<ObjectRef>::Parse(const Json& j, ObjectRef& out, const LoadCont
     if (!j.is_string()) c.Expected(Expected(), j);
     std::string path = j.get<std::string>();
     ObjectRef found = c.GetResolver().ResolveObject(path, c.File());
-    if (!found) c.Fail("no object at path \"" + path + "\"");
+    if (!found) c.Fail("no object at path " + QuoteText(path));
     out = found;
 }
 

@@ -42,6 +42,8 @@ private:
 };
 
 // What a value is being read against: where it sits, and how object paths and assets resolve.
+// A context is cheap to copy and to go down from: each one adds its own step of the JSON path
+// and shares the steps above it, so a deep file costs memory in step with its depth.
 class LoadContext {
 public:
     struct Resolver {
@@ -53,13 +55,13 @@ public:
         virtual Engine* GetEngine() { return nullptr; }
     };
 
-    LoadContext(Resolver& resolver, std::string file, std::string path)
-        : resolver_(&resolver), file_(std::move(file)), path_(std::move(path)) {}
+    LoadContext(Resolver& resolver, std::string file, std::string path);
 
     LoadContext Child(std::string_view key) const;
     LoadContext Child(std::size_t index) const;
-    const std::string& File() const { return file_; }
-    const std::string& Path() const { return path_; }
+    const std::string& File() const { return *file_; }
+    // The JSON pointer of the value, written out when asked for (an error, mostly).
+    std::string Path() const;
     Resolver& GetResolver() const { return *resolver_; }
 
     [[noreturn]] void Fail(const std::string& message) const;
@@ -67,13 +69,29 @@ public:
     [[noreturn]] void Expected(std::string_view what, const Json& found) const;
 
 private:
+    struct Step {
+        std::shared_ptr<const Step> up;
+        std::string segment;  // "/key" or "/3"; the whole starting path at the top
+    };
+    LoadContext(Resolver* resolver, std::shared_ptr<const std::string> file, std::shared_ptr<const Step> step)
+        : resolver_(resolver), file_(std::move(file)), step_(std::move(step)) {}
+    LoadContext Down(std::string segment) const;
+
     Resolver* resolver_;
-    std::string file_;
-    std::string path_;
+    std::shared_ptr<const std::string> file_;
+    std::shared_ptr<const Step> step_;
 };
 
 std::string JsonPointerEscape(std::string_view key);
+// A value as JSON text for a message, cut to limits::kMaxQuotedChars characters; only what is
+// shown is visited, so a value of any size or depth costs no more than that.
 std::string DescribeJson(const Json& value);
+// A text from a file, quoted for a message and cut the same way: "Images/anjing".
+std::string QuoteText(std::string_view text);
+// Reads the JSON text of a content file (a scene, a prefab, a clip). Text that is not JSON, or
+// that nests values more than limits::kMaxNesting deep, is refused with a LoadError naming the
+// file and, for nesting, the JSON path of the value that went too deep.
+Json ParseContentJson(const std::string& text, const std::string& file);
 
 // Maps handles into a copied subtree; handles outside it stay as they were.
 class RefRemap {
@@ -149,7 +167,7 @@ public:
             const Entry* e = Find(it.key());
             LoadContext child = ctx.Child(it.key());
             if (!e) {
-                child.Fail("unknown field \"" + it.key() + "\" of " + std::string(ownerName) +
+                child.Fail("unknown field " + QuoteText(it.key()) + " of " + std::string(ownerName) +
                            " (fields: " + Names() + ")");
             }
             e->parse(owner, it.value(), child);
@@ -253,7 +271,7 @@ struct FieldTraits<Ref<C>> {
         ObjectRef target;
         FieldTraits<ObjectRef>::Parse(j, target, c);
         if (target && !Ref<C>(target)) {
-            c.Fail("object \"" + j.get<std::string>() + "\" has no " + C::kKind + " component");
+            c.Fail("object " + QuoteText(j.get_ref<const std::string&>()) + " has no " + C::kKind + " component");
         }
         out = Ref<C>(target);
     }
@@ -274,7 +292,7 @@ struct FieldTraits<AssetName<K>> : BasicTraits<AssetName<K>> {
         if (!j.is_string()) c.Expected(Expected(), j);
         std::string key = j.get<std::string>();
         if (!c.GetResolver().HasAsset(K, key)) {
-            c.Fail(std::string("unknown ") + AssetKindName(K) + " \"" + key + "\"");
+            c.Fail(std::string("unknown ") + AssetKindName(K) + " " + QuoteText(key));
         }
         out.key = std::move(key);
     }

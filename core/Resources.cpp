@@ -88,16 +88,11 @@ void Resources::AddClip(const std::string& key, AnimationClip clip) {
 const AnimationClip& Resources::Clip(const std::string& key) {
     if (auto it = clips_.find(key); it != clips_.end()) return *it->second;
     const Entry* entry = Find(AssetKind::Clip, key);
-    if (!entry || entry->file.empty()) throw LoadError(key, "", "no animation clip named \"" + key + "\"");
+    if (!entry || entry->file.empty()) throw LoadError(key, "", "no animation clip named " + QuoteText(key));
     std::ifstream in(entry->file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    Json j;
-    try {
-        j = Json::parse(text.str());
-    } catch (const Json::exception& e) {  // also a number too large for any type
-        throw LoadError(entry->file.string(), "", std::string("not valid JSON: ") + e.what());
-    }
+    Json j = ParseContentJson(text.str(), entry->file.string());
     auto clip = std::make_unique<AnimationClip>(AnimationClip::Parse(key, j, entry->file.string()));
     const AnimationClip& ref = *clip;
     clips_[key] = std::move(clip);

@@ -22,6 +22,7 @@
 #include <set>
 
 #include "core/Engine.hpp"
+#include "core/Limits.hpp"
 
 namespace core {
 
@@ -223,12 +224,12 @@ struct Scope {
 struct Pending {
     std::function<void(const LoadContext&)> apply;
     Scope scope;
-    std::string path;
+    LoadContext where;
     ObjectRef object;  // whose values these are; skipped when "remove" took it out
 };
 
-// Deeper than this is surely a mistake, even without a loop.
-constexpr std::size_t kMaxNesting = 16;
+// Templates and prefabs deeper than this are surely a mistake, even without a loop.
+constexpr std::size_t kMaxChain = limits::kMaxTemplateNesting;
 
 std::string Chain(const std::vector<std::string>& names, const std::string& next) {
     std::string out;
@@ -255,7 +256,7 @@ public:
 
     Vec2 BuildTopScene(const std::string& name) {
         auto doc = engine_.GetResources().Scene(name);
-        if (!doc) throw LoadError(name, "", "no scene named \"" + name + "\" in the content");
+        if (!doc) throw LoadError(name, "", "no scene named " + QuoteText(name) + " in the content");
         return BuildSceneFile(name, *doc);
     }
 
@@ -277,9 +278,11 @@ public:
             if (std::find(templateChain_.begin(), templateChain_.end(), base) != templateChain_.end()) {
                 c.Fail("template loop: " + Chain(templateChain_, base));
             }
-            if (templateChain_.size() >= kMaxNesting) c.Fail("templates nest more than 16 deep");
+            if (templateChain_.size() >= kMaxChain) {
+                c.Fail("templates nest more than " + std::to_string(kMaxChain) + " deep");
+            }
             auto baseDoc = engine_.GetResources().Scene(base);
-            if (!baseDoc) c.Fail("no scene named \"" + base + "\" in the content");
+            if (!baseDoc) c.Fail("no scene named " + QuoteText(base) + " in the content");
             canvas = BuildSceneFile(base, *baseDoc);
         }
         if (j.contains("canvas")) {
@@ -302,7 +305,7 @@ public:
             for (std::size_t i = 0; i < list.size(); ++i) {
                 if (!list[i].is_string()) c.Child(i).Expected("an object path", list[i]);
                 Object* target = ResolveIn(nullptr, list[i].get<std::string>());
-                if (!target) c.Child(i).Fail("no object at path \"" + list[i].get<std::string>() + "\"");
+                if (!target) c.Child(i).Fail("no object at path " + QuoteText(list[i].get_ref<const std::string&>()));
                 world_.DetachFromParent(*target);
                 detached_.push_back(target->Ref());
             }
@@ -318,7 +321,7 @@ public:
             Pending& p = pending_[i];
             if (!p.apply || !InScene(p.object)) continue;
             currentScope_ = p.scope;
-            p.apply(Ctx(p.scope, p.path));
+            p.apply(p.where);
         }
         FinishComponents();
         FreeDetached();
@@ -359,19 +362,13 @@ private:
         return *documents_.back();
     }
 
-    Json ParseText(const std::string& text, const std::string& origin) {
-        try {
-            return Json::parse(text);
-        } catch (const Json::exception& e) {  // also a number too large for any type
-            throw LoadError(origin, "", std::string("not valid JSON: ") + e.what());
-        }
-    }
+    Json ParseText(const std::string& text, const std::string& origin) { return ParseContentJson(text, origin); }
 
     static void CheckKeys(const Json& j, const std::set<std::string>& keys, const LoadContext& c,
                           const char* what) {
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (!keys.count(it.key())) {
-                c.Child(it.key()).Fail("unknown key \"" + it.key() + "\" of " + what +
+                c.Child(it.key()).Fail("unknown key " + QuoteText(it.key()) + " of " + what +
                                        " (keys: " + KeyList(keys) + ")");
             }
         }
@@ -403,7 +400,16 @@ private:
         return std::find(roots.begin(), roots.end(), o) != roots.end();
     }
 
-    Object& NewObject(Object* parent) { return world_.Create("", parent); }
+    // Children of children are counted across files: a prefab's tree hangs below the object of
+    // the instance, and overrides add children to objects of any depth.
+    Object& NewObject(Object* parent, const LoadContext& c) {
+        std::size_t levels = 0;
+        for (const Object* o = parent; o && levels < limits::kMaxNesting; o = o->Parent()) ++levels;
+        if (levels >= limits::kMaxNesting) {
+            c.Fail("objects nest more than " + std::to_string(limits::kMaxNesting) + " deep");
+        }
+        return world_.Create("", parent);
+    }
 
     void BuildObject(const Json& j, Object* parent, const Scope& scope, const LoadContext& c) {
         if (!j.is_object()) c.Expected("an object", j);
@@ -413,7 +419,7 @@ private:
             return;
         }
         if (j.contains("overrides")) c.Child("overrides").Fail("\"overrides\" belongs to prefab instances");
-        Object& o = NewObject(parent);
+        Object& o = NewObject(parent, c);
         if (!j.contains("name")) c.Fail("an object needs a \"name\"");
         ApplyPatch(j, o, scope, c);
     }
@@ -425,11 +431,11 @@ private:
         if (std::find(prefabChain_.begin(), prefabChain_.end(), name) != prefabChain_.end()) {
             pc.Fail("prefab loop: " + Chain(prefabChain_, name));
         }
-        if (prefabChain_.size() >= kMaxNesting) pc.Fail("prefabs nest more than 16 deep");
+        if (prefabChain_.size() >= kMaxChain) pc.Fail("prefabs nest more than " + std::to_string(kMaxChain) + " deep");
         auto doc = engine_.GetResources().Prefab(name);
-        if (!doc) pc.Fail("no prefab named \"" + name + "\"");
+        if (!doc) pc.Fail("no prefab named " + QuoteText(name));
         const Json& pj = Keep(ParseText(doc->text, doc->origin));
-        Object& root = NewObject(parent);
+        Object& root = NewObject(parent, c);
         Scope inner{doc->origin, &root};
         LoadContext rc = Ctx(inner, "");
         if (!pj.is_object()) rc.Expected("a prefab object", pj);
@@ -454,7 +460,7 @@ private:
         for (auto it = j.begin(); it != j.end(); ++it) {
             LoadContext oc = c.Child(it.key());
             Object* target = ResolveIn(base, it.key());
-            if (!target) oc.Fail("no object at path \"" + it.key() + "\" to override");
+            if (!target) oc.Fail("no object at path " + QuoteText(it.key()) + " to override");
             if (!it.value().is_object()) oc.Expected("a patch object", it.value());
             CheckKeys(it.value(), ObjectKeys(), oc, "a patch");
             if (it.value().contains("prefab") || it.value().contains("overrides")) {
@@ -484,7 +490,7 @@ private:
                                 SetEventPassesValue(passesValue);
                                 table.ParseObject(*component, value, ctx, std::string(key) + " component");
                             },
-                            scope, cc.Path(), ref});
+                            scope, cc, ref});
     }
 
     void PatchScripts(const Json& value, Object& o, const Scope& scope, const LoadContext& c) {
@@ -494,7 +500,7 @@ private:
             if (!type) {
                 std::string known;
                 for (const auto& n : engine_.Scripts().Names()) known += (known.empty() ? "" : ", ") + n;
-                tc.Fail("unknown script \"" + typeName + "\" (scripts: " + known + ")");
+                tc.Fail("unknown script " + QuoteText(typeName) + " (scripts: " + known + ")");
             }
             if (!o.GetScript(*type)) {
                 // A script's constructor is the game's code: what it throws stops this load only.
@@ -512,7 +518,7 @@ private:
                                     Script* s = obj ? obj->GetScript(*type) : nullptr;
                                     if (s) type->fields.ParseObject(*s, fields, ctx, type->name);
                                 },
-                                scope, fc.Path(), ref});
+                                scope, fc, ref});
         };
         if (value.is_array()) {
             std::set<std::string> listed;
@@ -643,7 +649,7 @@ void FieldTraits<Binding>::Parse(const Json& j, Binding& out, const LoadContext&
     if (!j.is_object()) c.Expected(Expected(), j);
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (it.key() != "target" && it.key() != "script" && it.key() != "op" && it.key() != "arg") {
-            c.Child(it.key()).Fail("unknown key \"" + it.key() + "\" of a binding (keys: arg, op, script, target)");
+            c.Child(it.key()).Fail("unknown key " + QuoteText(it.key()) + " of a binding (keys: arg, op, script, target)");
         }
     }
     auto& resolver = dynamic_cast<BindingResolver&>(c.GetResolver());
@@ -666,15 +672,15 @@ void FieldTraits<Binding>::Parse(const Json& j, Binding& out, const LoadContext&
     }
     std::string typeName = j["script"].get<std::string>();
     b.type = resolver.FindScriptType(typeName);
-    if (!b.type) sc.Fail("unknown script \"" + typeName + "\"");
+    if (!b.type) sc.Fail("unknown script " + QuoteText(typeName));
     if (!b.target->GetScript(*b.type)) {
-        sc.Fail("object \"" + b.target->Path() + "\" has no " + typeName + " script");
+        sc.Fail("object " + QuoteText(b.target->Path()) + " has no " + typeName + " script");
     }
     LoadContext oc = c.Child("op");
     if (!j.contains("op") || !j["op"].is_string()) oc.Expected("the name of an operation", j.value("op", Json()));
     std::string opName = j["op"].get<std::string>();
     b.op = b.type->FindOp(opName);
-    if (!b.op) oc.Fail("unknown operation \"" + opName + "\" of " + typeName + " (operations: " + b.type->OpNames() + ")");
+    if (!b.op) oc.Fail("unknown operation " + QuoteText(opName) + " of " + typeName + " (operations: " + b.type->OpNames() + ")");
     if (j.contains("arg")) {
         if (b.op->arity == 0) c.Child("arg").Fail(typeName + "." + opName + " takes no argument");
         b.arg = b.op->parseArg(j["arg"], c.Child("arg"));

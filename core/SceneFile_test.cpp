@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "core/Engine.hpp"
+#include "core/Limits.hpp"
 #include "core/testing/EngineFixture.hpp"
 #include "core/testing/Recorder.hpp"
 
@@ -818,6 +819,122 @@ TEST_F(SceneFilePrefabs, ErrorsNameThePrefabFileOrTheInstanceInTheScene) {
         EXPECT_THAT(LastError(), HasSubstr(c.fragment));
         EXPECT_EQ(engine.GetWorld().ObjectCount(), 0u);
     }
+}
+
+// ---- hostile files: depth and size ----
+
+std::string Repeat(std::string_view s, std::size_t n) {
+    std::string out;
+    out.reserve(s.size() * n);
+    for (std::size_t i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// `levels` objects, each the only child of the one before, the last holding `leaf`.
+std::string ChildChain(std::size_t levels, const std::string& leaf) {
+    return Repeat(R"({"name": "L", "children": [)", levels) + leaf + Repeat("]}", levels);
+}
+
+using SceneFileLimits = SceneFileTest;
+
+TEST_F(SceneFileLimits, AValueIsDescribedAsItsJsonCutToTheLimitWithoutReadingTheRest) {
+    constexpr std::size_t kMax = limits::kMaxQuotedChars;
+    // Ordinary values read as their JSON, cut as before.
+    for (const char* text : {R"(5)", R"(-2.5)", R"(null)", R"("kucing")", R"({"a": [1, true, null], "b": {}})",
+                             R"("tab\there \"quoted\" back\\slash \u0001")", R"([1e300, 18446744073709551615])",
+                             R"(["Selamat pagi, cikgu!", "Selamat petang, cikgu!", "Selamat malam!"])"}) {
+        SCOPED_TRACE(text);
+        const Json value = Json::parse(text);
+        std::string dumped = value.dump();
+        if (dumped.size() > kMax) dumped = dumped.substr(0, kMax - 3) + "...";
+        EXPECT_EQ(DescribeJson(value), dumped);
+    }
+    // A value far deeper or longer than anything shown (the parser keeps its own stack).
+    const std::size_t deep = 100'000;
+    EXPECT_EQ(DescribeJson(Json::parse(Repeat("[", deep) + Repeat("]", deep))), Repeat("[", kMax - 3) + "...");
+    EXPECT_EQ(DescribeJson(Json::parse(Repeat(R"({"a":)", deep) + "1" + Repeat("}", deep))),
+              Repeat(R"({"a":)", 11) + R"({"...)");
+    const std::string longText(1 << 20, 'a');
+    EXPECT_EQ(DescribeJson(Json(longText)), "\"" + std::string(kMax - 4, 'a') + "...");
+    EXPECT_EQ(QuoteText(longText), DescribeJson(Json(longText)));
+    // A cut never splits a character: "é" is two bytes, and the one at the cut goes whole.
+    EXPECT_EQ(DescribeJson(Json("x" + Repeat("é", 100))), "\"x" + Repeat("é", (kMax - 5) / 2) + "...");
+}
+
+TEST_F(SceneFileLimits, FilesTooDeepAreRefusedNamingTheFileAndWhereAndJustInsideTheLimitLoad) {
+    constexpr std::size_t kMax = limits::kMaxNesting;
+    const std::string tooDeep = "values nest more than " + std::to_string(kMax) + " deep";
+    struct Case {
+        const char* what;
+        std::string json;
+        std::string where;  // in Deep.json
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a canvas of 100,000 arrays", R"({"canvas": )" + Repeat("[", 100'000) + Repeat("]", 100'000) + "}",
+         "/canvas" + Repeat("/0", kMax - 1), tooDeep},
+        {"a canvas one array past the limit", R"({"canvas": )" + Repeat("[", kMax) + Repeat("]", kMax) + "}",
+         "/canvas" + Repeat("/0", kMax - 1), tooDeep},
+        // The scene object and the canvas's arrays fill the limit: read, and refused as a canvas.
+        {"a canvas nested to the limit", R"({"canvas": )" + Repeat("[", kMax - 1) + Repeat("]", kMax - 1) + "}",
+         "/canvas", "expected a pair of numbers [x, y], found " + Repeat("[", limits::kMaxQuotedChars - 3) + "..."},
+        {"children 2,500 deep", R"({"objects": [)" + ChildChain(2'500, "") + "]}",
+         "/objects/0" + Repeat("/children/0", (kMax - 2) / 2), tooDeep},
+        {"the deep children after a sibling", R"({"objects": [{"name": "A"}, )" + ChildChain(2'500, "") + "]}",
+         "/objects/1" + Repeat("/children/0", (kMax - 2) / 2), tooDeep},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.GetLog().Clear();
+        EXPECT_FALSE(LoadSceneText(engine, "Deep", c.json));
+        const std::string error = LastError();
+        EXPECT_THAT(error, ::testing::EndsWith("Deep.json: " + c.where + ": " + c.message));
+        EXPECT_EQ(engine.GetWorld().ObjectCount(), 0u);
+    }
+    // The most children one file can nest: each object and its children array take a level,
+    // beside the scene object, its "objects" array and the leaf.
+    const std::size_t inOneFile = (kMax - 3) / 2;
+    ASSERT_TRUE(LoadSceneText(engine, "Deep", R"({"objects": [)" + ChildChain(inOneFile, R"({"name": "Leaf"})") + "]}"))
+        << LastError();
+    EXPECT_TRUE(engine.Find(Repeat("L/", inOneFile) + "Leaf"));
+}
+
+TEST_F(SceneFileLimits, ObjectsNestedPastTheLimitThroughPrefabsAreRefusedInTheFileThatGoesOver) {
+    constexpr std::size_t kMax = limits::kMaxNesting;
+    // A prefab of a chain that holds an instance of the next: each file stays within its own
+    // nesting, while the objects nest through all three.
+    const std::size_t perFile = (kMax - 1) / 2;
+    Resources& res = engine.GetResources();
+    res.AddPrefabText("A", ChildChain(perFile, R"({"prefab": "B"})"));
+    res.AddPrefabText("B", ChildChain(perFile, R"({"prefab": "C"})"));
+    const std::size_t inC = kMax - 2 * perFile;  // objects of C that fill the limit
+    res.AddPrefabText("C", ChildChain(inC - 1, R"({"name": "Last"})"));
+    ASSERT_TRUE(LoadSceneText(engine, "S", R"({"objects": [{"prefab": "A"}]})")) << LastError();
+    EXPECT_TRUE(engine.Find(Repeat("L/", kMax - 1) + "Last"));
+
+    res.AddPrefabText("C", ChildChain(inC, R"({"name": "Last"})"));
+    EXPECT_FALSE(LoadSceneText(engine, "S", R"({"objects": [{"prefab": "A"}]})"));
+    EXPECT_THAT(LastError(), ::testing::EndsWith("C.json: " + Repeat("/children/0", inC) + ": objects nest more than " +
+                                                 std::to_string(kMax) + " deep"));
+    // Children an override adds count below the object they are added to.
+    res.AddPrefabText("C", ChildChain(inC - 1, R"({"name": "Last"})"));
+    const std::string last = Repeat("L/", kMax - 1) + "Last";
+    EXPECT_FALSE(LoadSceneText(engine, "S", R"({"objects": [{"prefab": "A"}], "overrides": {")" + last +
+                                                R"(": {"children": [{"name": "Extra"}]}}})"));
+    EXPECT_THAT(LastError(), ::testing::EndsWith("S.json: /overrides/" + JsonPointerEscape(last) +
+                                                 "/children/0: objects nest more than " + std::to_string(kMax) +
+                                                 " deep"));
+    // A scene refused keeps the one before it whole.
+    EXPECT_EQ(engine.GetWorld().ObjectCount(), kMax);
+    EXPECT_TRUE(engine.Find(last));
+}
+
+TEST_F(SceneFileLimits, ANameOfAnyLengthIsQuotedCut) {
+    const std::string name = "Images/" + std::string(100'000, 'x');
+    EXPECT_FALSE(LoadSceneText(engine, "S", R"({"objects": [{"name": "I", "image": {"picture": ")" + name + R"("}}]})"));
+    const std::string error = LastError();
+    EXPECT_THAT(error, HasSubstr("S.json: /objects/0/image/picture: unknown picture \"Images/xxx"));
+    EXPECT_LT(error.size(), 200u);
 }
 
 // ---- content folder ----
