@@ -41,4 +41,14 @@ core::PictureRef PackagedPicture(const core::Resources* pictures, std::string_vi
 std::string AnswerCountWarning(int largestSlot);
 std::string VideoWarning(const std::string& questionSoFar);
 
+// A text as a message quotes it: at most core::limits::kMaxQuotedChars characters (cut between
+// two UTF-8 characters, "..." marking the cut), control characters and the backslash written
+// as escapes (\n, \t, \x01, \\), so that a message stays one short line. No quote marks added.
+std::string MessageText(std::string_view text);
+
+// The first character of UTF-8 text that XML does not allow in a document, as "U+0001", or
+// empty: the control characters other than tab, line feed and carriage return, the
+// surrogates, U+FFFE and U+FFFF. Bytes that form no character are left to the renderer.
+std::string CharacterXmlForbids(std::string_view text);
+
 }  // namespace Zevrana

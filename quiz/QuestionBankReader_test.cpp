@@ -1,7 +1,9 @@
 // The XML question format as both readers read it: records at any depth, answer slots, whole
-// numbers and booleans, pictures by name, the warnings, and reads that fail naming the record.
+// numbers and booleans, pictures by name, the warnings, and reads that fail naming the record;
+// hostile banks (deep nesting, characters XML forbids, huge texts) refused with a short message.
 #include <gtest/gtest.h>
 
+#include "core/Limits.hpp"
 #include "quiz/QuestionBankReader.hpp"
 
 namespace Zevrana {
@@ -150,6 +152,177 @@ TEST_F(ReaderTest, AVideoIsWarnedAboutAndNotStored) {
     EXPECT_EQ(log.Lines()[1].text,
               "You have imported a question that contains a video while using a mobile platform. Corvane does not "
               "support videos on mobile platforms. The question is 'Q'");
+}
+
+// Elements inside one another, `depth` in all, with a record as deep as it can be.
+std::string Nested(std::size_t depth) {
+    std::string xml;
+    for (std::size_t i = 2; i < depth; ++i) xml += "<a>";
+    xml += "<record><Answers/></record>";
+    for (std::size_t i = 2; i < depth; ++i) xml += "</a>";
+    return xml;
+}
+
+TEST_F(ReaderTest, NestingDeeperThanABankMayIsRefusedWithItsDepth) {
+    BankReadResult limit = Read(Nested(core::limits::kMaxNesting));
+    ASSERT_TRUE(limit.Ok()) << limit.error;
+    EXPECT_EQ(limit.questions->size(), 1u);
+
+    BankReadResult over = Read(Nested(core::limits::kMaxNesting + 1));
+    EXPECT_EQ(over.error, "elements nested 257 deep in the bank, deeper than the 256 a bank may nest");
+    EXPECT_EQ(over.questions, nullptr);
+
+    // As downloaded: about 87,000 deep, far under the download cap. The record is at the
+    // bottom, so a walk that recursed would have to reach it.
+    std::string deep = Nested(87'000);
+    ASSERT_GT(deep.size(), 600'000u);
+    BankReadResult r = Read(deep);
+    EXPECT_EQ(r.error, "elements nested 87000 deep in the bank, deeper than the 256 a bank may nest");
+
+    // Deep text inside a question of a bank that is not too deep overall takes the same walk.
+    std::string text = "<record><Question>";
+    for (int i = 0; i < 250; ++i) text += "<b>" + std::to_string(i % 10);
+    for (int i = 0; i < 250; ++i) text += "</b>";
+    BankReadResult inner = Read(Bank(text + "</Question><Answers/></record>"));
+    ASSERT_TRUE(inner.Ok()) << inner.error;
+    EXPECT_EQ(inner.questions->at(0)->question.size(), 250u);
+    EXPECT_EQ(inner.questions->at(0)->question.substr(0, 12), "012345678901");
+}
+
+// A character XML does not allow, written as a reference or as it is, fails the read naming
+// the record and what holds it: the parser would have ended the text at a "&#0;", leaving a
+// child half a question, and a designer cannot see a control character in an editor.
+TEST_F(ReaderTest, CharactersXmlForbidsFailTheReadNamingWhereTheyAre) {
+    auto record = [](const std::string& question, const std::string& answer, const std::string& extra = "") {
+        return Bank("<record><Question>Q</Question><Answers><Answer c=\"true\" p=\"\">A</Answer></Answers></record>"
+                    "<record>" + question + extra +
+                    "<Answers><Answer c=\"true\" p=\"\">" + answer + "</Answer></Answers></record>");
+    };
+    struct Case {
+        std::string xml;
+        bool controller;
+        std::string error;  // empty: the read succeeds
+    } cases[] = {
+        {record("<Question>&#0;Apa?</Question>", "Ya"), true,
+         "record 2: \"Question\" holds \"&#0;\", a character XML does not allow in a text"},
+        {record("<Question>Apa?&#x0000;</Question>", "Ya"), true,
+         "record 2: \"Question\" holds \"&#x0000;\", a character XML does not allow in a text"},
+        {record("<Question>Apa?</Question>", "Y&#1;a"), true,
+         "record 2 (\"Apa?\"): answer 1 holds \"&#1;\", a character XML does not allow in a text"},
+        {record("<Question>Apa?</Question><Followup>&#xD800;</Followup>", "Ya"), true,
+         "record 2 (\"Apa?\"): \"Followup\" holds \"&#xD800;\""},
+        {record("<Image>&#x110000;</Image>", "Ya"), true, "record 2: \"Image\" holds \"&#x110000;\""},
+        {record("<Image>&#99999999999999999999;</Image>", "Ya"), true, "record 2: \"Image\" holds \"&#99999999999999999999;\""},
+        {record("<Question>&#xFFFE;</Question>", "Ya"), true, "record 2: \"Question\" holds \"&#xFFFE;\""},
+        {record("<Bonus>10&#0;5</Bonus>", "Ya"), true, "record 2: \"Bonus\" holds \"&#0;\""},  // was read as 10
+        {record("<Video>&#0;</Video>", "Ya"), true, "record 2: \"Video\" holds \"&#0;\""},
+        {record("<Question>A\x01</Question>", "Ya"), true, "record 2: \"Question\" holds U+0001"},
+        {record("<Question>A\xED\xA0\x80</Question>", "Ya"), true, "record 2: \"Question\" holds U+D800"},
+        {record("<Question>A\xEF\xBF\xBF</Question>", "Ya"), true, "record 2: \"Question\" holds U+FFFF"},
+        {Bank("<record><Answers><Answer c=\"tr&#0;ue\" p=\"\">A</Answer></Answers></record>"), true,
+         "record 1: answer 1: correctness holds \"&#0;\""},
+        {Bank("<record><Answers><Answer c=\"true\" p=\"&#27;\">A</Answer></Answers></record>"), true,
+         "record 1: answer 1: picture holds \"&#27;\""},
+        // Texts the read does not take, and texts where "&#0;" is not a reference, are left alone.
+        {Bank("<!-- &#0; --><x>&#0;</x><record><Answers><![CDATA[&#0;]]></Answers></record>"), true, ""},
+        {record("<Followup>&#0;</Followup>", "Ya"), false, ""},
+        {Bank("<record><Answers><Answer c=\"true\" p=\"&#0;\">A</Answer></Answers></record>"), false, ""},
+        {record("<Question>&#9;&#10;&#13;&#xD7FF;&#xE000;&#x10FFFF;</Question>", "Ya"), true, ""},
+    };
+    for (const auto& c : cases) {
+        BankReadResult r = Read(c.xml, c.controller);
+        if (c.error.empty()) {
+            EXPECT_TRUE(r.Ok()) << c.xml << ": " << r.error;
+            continue;
+        }
+        EXPECT_EQ(r.questions, nullptr) << c.xml;
+        EXPECT_EQ(r.error.substr(0, c.error.size()), c.error) << c.xml;
+    }
+}
+
+// The read replaces references itself (to tell "&#0;" apart); everything else reads as before.
+TEST_F(ReaderTest, ReferencesReadAsTheParserWouldReadThem) {
+    struct Case {
+        const char* written;
+        std::string read;
+    } cases[] = {
+        {"&lt;&gt;&amp;&quot;&apos;", "<>&\"'"},
+        {"&#65;&#x42;&#x6a;&#0067;&#xe9;&#x1F600;", "ABjC\xC3\xA9\xF0\x9F\x98\x80"},
+        {"&#9;&#10;&#13;", "\t\n\r"},
+        {"&amp;lt;", "&lt;"},
+        // Not references: kept as written.
+        {"&#X42; &#; &#x; &#12 &nbsp; &ampx & &#x4g;", "&#X42; &#; &#x; &#12 &nbsp; &ampx & &#x4g;"},
+        {"a&&#65;", "a&A"},
+    };
+    for (const auto& c : cases) {
+        BankReadResult r = Read(Bank(std::string("<record><Question>") + c.written + "</Question><Answers><Answer c=\"true\" p=\"" +
+                                     c.written + "\">x" + c.written + "</Answer></Answers></record>"));
+        ASSERT_TRUE(r.Ok()) << c.written << ": " << r.error;
+        EXPECT_EQ(r.questions->at(0)->question, c.read) << c.written;
+        EXPECT_EQ(r.questions->at(0)->answers->at(0).answer, "x" + c.read) << c.written;
+    }
+    // In an attribute too: the correctness is read after its references.
+    BankReadResult r = Read(Bank("<record><Answers><Answer c=\"&#116;rue\" p=\"\">A</Answer></Answers></record>"));
+    ASSERT_TRUE(r.Ok()) << r.error;
+    EXPECT_TRUE(r.questions->at(0)->answers->at(0).isCorrect);
+}
+
+// A message quotes at most a short piece of a text, on one line, whatever the bank holds.
+TEST_F(ReaderTest, MessagesQuoteAShortOneLinePieceOfAText) {
+    const std::string e = "\xC3\xA9";  // é, two bytes
+    std::string long64k;
+    while (long64k.size() < 64 * 1024) long64k += e;
+    BankReadResult r = Read(Bank("<record><Question>" + long64k + "</Question><Bonus>" + long64k + "</Bonus><Answers/></record>"));
+    std::string sixty;
+    for (std::size_t i = 0; i < core::limits::kMaxQuotedChars; ++i) sixty += e;
+    EXPECT_EQ(r.error, "record 1 (\"" + sixty + "...\"): \"Bonus\" is not a whole number: \"" + sixty + "...\"");
+
+    log.Clear();
+    ASSERT_TRUE(Read(Bank("<record><Question>Baris satu\nbaris dua" + long64k + "</Question><Video>v</Video><Answers/></record>")).Ok());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].text.find('\n'), std::string::npos);
+    EXPECT_NE(log.Lines()[0].text.find("The question is 'Baris satu\\nbaris dua" + e), std::string::npos);
+    EXPECT_LT(log.Lines()[0].text.size(), 300u);
+
+    // A picture name is a text like the others: a newline in it stays on the line of its note.
+    BankReadResult missing = Read(Bank("<record><Image>gaj\nah</Image><Answers><Answer c=\"true\" p=\"a&#10;b\">x</Answer>"
+                                       "</Answers></record>"));
+    ASSERT_TRUE(missing.Ok()) << missing.error;
+    EXPECT_EQ(missing.missingPictures, (std::vector<std::string>{"record 1: \"gaj\\nah\"", "record 1: \"a\\nb\""}));
+}
+
+TEST(MessageTextTest, CutsOnACharacterAndEscapesControls) {
+    const std::string sixty(core::limits::kMaxQuotedChars, 'x');
+    struct Case {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"", ""},
+        {"Kucing", "Kucing"},
+        {sixty, sixty},
+        {sixty + "y", sixty + "..."},
+        {std::string(59, 'x') + "\xE2\x82\xAC" + "z", std::string(59, 'x') + "\xE2\x82\xAC..."},  // € kept whole
+        {"a\nb\r\tc\\d", "a\\nb\\r\\tc\\\\d"},
+        {std::string("\0\x01\x1f\x7f", 4), "\\x00\\x01\\x1f\\x7f"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MessageText(c.text), c.message) << c.text;
+}
+
+TEST(CharacterXmlForbidsTest, NamesTheFirstForbiddenCharacter) {
+    struct Case {
+        std::string text;
+        std::string forbidden;
+    } cases[] = {
+        {"Kucing\t\n\r", ""},
+        {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xED\x9F\xBF\xEF\xBF\xBD", ""},  // é € 😀 U+D7FF U+FFFD
+        {"\xE9t\xE9", ""},                                                      // no character at all: not ours to judge
+        {std::string("a\0b", 3), "U+0000"},
+        {"a\x1b", "U+001B"},
+        {"\xED\xA0\x80", "U+D800"},
+        {"\xED\xBF\xBF", "U+DFFF"},
+        {"\xEF\xBF\xBE", "U+FFFE"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CharacterXmlForbids(c.text), c.forbidden) << MessageText(c.text);
 }
 
 TEST(PackagedPictureTest, ANameIsAKeyNeverAPath) {
