@@ -9,6 +9,8 @@
 #include <numbers>
 #include <vector>
 
+#include "core/Limits.hpp"
+
 namespace app {
 
 namespace {
@@ -61,7 +63,30 @@ std::vector<Uint32> CodePoints(const std::string& s) {
     return out;
 }
 
+constexpr std::string_view kEllipsis = "\u2026";
+
 }  // namespace
+
+std::size_t DrawnBytes(std::string_view text) {
+    if (text.size() <= core::limits::kMaxDrawnTextBytes) return text.size();
+    std::size_t keep = core::limits::kMaxDrawnTextBytes - kEllipsis.size();
+    // Back to the start of the character the cut falls in: a UTF-8 character is at most four
+    // bytes, so past three continuation bytes the text is not UTF-8 there and any cut will do.
+    for (int back = 0; back < 3 && keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80; ++back) {
+        --keep;
+    }
+    // The ellipsis goes right after the last word, not after the space that followed it.
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (keep > 0 && space(text[keep - 1])) --keep;
+    return keep;
+}
+
+std::string DrawnText(std::string_view text) {
+    std::size_t keep = DrawnBytes(text);
+    std::string drawn(text.substr(0, keep));
+    if (keep < text.size()) drawn += kEllipsis;
+    return drawn;
+}
 
 CanvasView CanvasView::Fit(core::Vec2 canvas, int w, int h) {
     CanvasView v;
@@ -126,7 +151,10 @@ std::uint64_t Renderer::Fingerprint(int w, int h, core::ObjectRef pressed) const
             MixFloat(hash, image->sliceBorder);
         }
         if (text && text->enabled) {
-            MixString(hash, text->text);
+            // What is drawn of it, so that a very long text costs no more than a short one.
+            std::size_t drawn = DrawnBytes(text->text);
+            Mix(hash, std::hash<std::string_view>{}(std::string_view(text->text).substr(0, drawn)));
+            Mix(hash, drawn < text->text.size() ? 1u : 0u);
             MixColor(hash, text->color);
             MixFloat(hash, text->fontSize);
             Mix(hash, static_cast<std::uint64_t>(text->alignment));
@@ -358,8 +386,9 @@ const Renderer::TextTexture* Renderer::TextureOf(const core::Text& text, int px,
     std::string fontKey = FontKeyFor(text);
     TTF_Font* font = FontFor(fontKey, px);
     if (!font) return nullptr;
+    std::string drawn = DrawnText(text.text);
     // Glyphs the main font lacks (the CJK title) come from the fallback font.
-    for (Uint32 cp : CodePoints(text.text)) {
+    for (Uint32 cp : CodePoints(drawn)) {
         if (cp > 0x20 && !TTF_GlyphIsProvided32(font, cp)) {
             if (TTF_Font* fallback = FontFor("fallback", px)) {
                 font = fallback;
@@ -369,7 +398,7 @@ const Renderer::TextTexture* Renderer::TextureOf(const core::Text& text, int px,
         }
     }
     int align = static_cast<int>(text.alignment) % 3;
-    TextKey key{fontKey, px, text.text, wrap, align};
+    TextKey key{fontKey, px, std::move(drawn), wrap, align};
     if (auto it = texts_.find(key); it != texts_.end()) {
         it->second.lastUsed = frame_;
         return &it->second;
@@ -378,7 +407,7 @@ const Renderer::TextTexture* Renderer::TextureOf(const core::Text& text, int px,
                                   : align == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                                : TTF_WRAPPED_ALIGN_RIGHT);
     SDL_Surface* surface =
-        TTF_RenderUTF8_Blended_Wrapped(font, text.text.c_str(), SDL_Color{255, 255, 255, 255},
+        TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), SDL_Color{255, 255, 255, 255},
                                        static_cast<Uint32>(std::max(wrap, 1)));
     if (!surface) return nullptr;
     TextTexture t;

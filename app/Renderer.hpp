@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "core/Engine.hpp"
@@ -30,6 +31,14 @@ struct CanvasView {
         return {(x - offsetX) / scale, canvasHeight - (y - offsetY) / scale};
     }
 };
+
+// How many bytes of a label's text are laid out and drawn: all of them up to
+// core::limits::kMaxDrawnTextBytes; past that a start cut on a character boundary, leaving room
+// for the ellipsis that DrawnText puts after it. Laying text out costs far more than its length,
+// so a label longer than anything a screen can show must not reach the text renderer whole.
+std::size_t DrawnBytes(std::string_view text);
+// The text a label shows: the whole of it, or its first DrawnBytes and an ellipsis.
+std::string DrawnText(std::string_view text);
 
 class Renderer {
 public:

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/Limits.hpp"
 #include "core/SceneFile.hpp"
 
 namespace core {
@@ -451,6 +452,7 @@ void Engine::ProcessPointer() {
 void Engine::AddSoundEvent(SoundEvent event) {
     soundEvents_.push_back(event);
     soundHistory_.push_back(std::move(event));
+    if (soundHistory_.size() > limits::kMaxSoundHistory) soundHistory_.pop_front();
 }
 
 std::vector<SoundEvent> Engine::TakeSoundEvents() {

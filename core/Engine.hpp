@@ -4,6 +4,7 @@
 #pragma once
 
 #include <any>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -131,7 +132,9 @@ public:
 
     // Sound events since the last time they were taken (the audio output plays them).
     std::vector<SoundEvent> TakeSoundEvents();
-    const std::vector<SoundEvent>& SoundHistory() const { return soundHistory_; }
+    // The latest sound events, oldest first, for tests to read back; the oldest go past
+    // limits::kMaxSoundHistory, so a long run does not fill memory with them.
+    const std::deque<SoundEvent>& SoundHistory() const { return soundHistory_; }
     void AddSoundEvent(SoundEvent event);
 
     // Work handed over from other threads (advert callbacks), run at the start of a frame.
@@ -185,7 +188,8 @@ private:
     std::vector<DelayedCall> invokes_;
     std::uint64_t invokeOrder_ = 0;
     std::vector<std::string> openedUrls_;
-    std::vector<SoundEvent> soundEvents_, soundHistory_;
+    std::vector<SoundEvent> soundEvents_;
+    std::deque<SoundEvent> soundHistory_;
     ObjectRef pressedButton_;
     ObjectRef draggedSlider_;
     bool navigationHeld_ = false;  // a direction moves the selection once per push

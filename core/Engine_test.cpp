@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/Engine.hpp"
+#include "core/Limits.hpp"
 #include "core/testing/EngineFixture.hpp"
 
 namespace core {
@@ -131,6 +132,24 @@ TEST(EngineTest, WorkPostedFromAnotherThreadRunsOnTheNextFrame) {
     EXPECT_TRUE(seen.empty());
     engine.Step(0.02f);
     EXPECT_THAT(seen, ElementsAre(7));
+}
+
+// A long run plays sounds for ever; the history keeps only the latest, while the audio output
+// still gets every one.
+TEST(EngineTest, SoundHistoryKeepsTheLatestEventsOnly) {
+    Engine engine;
+    const std::size_t extra = 10;
+    std::size_t taken = 0;
+    for (std::size_t i = 0; i < limits::kMaxSoundHistory + extra; ++i) {
+        engine.AddSoundEvent({SoundEvent::Kind::OneShot, {}, {}, static_cast<float>(i)});
+        if (i % 1000 == 0) taken += engine.TakeSoundEvents().size();
+    }
+    taken += engine.TakeSoundEvents().size();
+    EXPECT_EQ(taken, limits::kMaxSoundHistory + extra);
+    ASSERT_EQ(engine.SoundHistory().size(), limits::kMaxSoundHistory);
+    EXPECT_EQ(engine.SoundHistory().front().volume, static_cast<float>(extra));
+    EXPECT_EQ(engine.SoundHistory().back().volume,
+              static_cast<float>(limits::kMaxSoundHistory + extra - 1));
 }
 
 TEST(EngineTest, QuitAndWebAddressesAreRequestsThePlatformCarriesOut) {
