@@ -1,11 +1,16 @@
-// A quiz scene whose bank comes from a web server on 127.0.0.1, run by the bijak binary: a
-// served bank starts the quiz, and each kind of failed download shows its message on the
-// error screen and leaves the quiz not started.
+// A quiz scene whose bank comes from a web server on 127.0.0.1, run by the bijak binary and by
+// an engine in the test: a served bank starts the quiz, and each kind of failed download (the
+// faults of tests/fault_server.py among them) shows its message on the error screen and leaves
+// the quiz not started with the scene's own bank.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "app/CurlDownloader.hpp"
@@ -16,6 +21,7 @@
 
 namespace {
 
+using e2e::FaultServer;
 using e2e::FileServer;
 using e2e::ReadFile;
 using e2e::RunBijak;
@@ -23,7 +29,8 @@ using e2e::TempDir;
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
-std::string QuizScene(const std::string& url) {
+// `questions`: the scene's own bank as JSON, or empty for none.
+std::string QuizScene(const std::string& url, const std::string& questions = "") {
     Json scene = Json::parse(R"({"objects": [
       {"name": "Canvas", "children": [
         {"name": "Question", "children": [{"name": "Text", "text": {}}]},
@@ -33,7 +40,9 @@ std::string QuizScene(const std::string& url) {
         {"name": "Controller", "tag": "GameController", "scripts": [{"type": "ZEVGameController", "fields": {
           "questionObject": "Canvas/Question", "answerObjects": ["Canvas/Answer1", "Canvas/Answer2"],
           "xmlLoadErrorCanvas": "Canvas/ErrorCanvas", "players": [{"name": "Ali"}]}}]}]}]})");
-    scene["objects"][0]["children"][4]["scripts"][0]["fields"]["xmlWebAddress"] = url;
+    Json& fields = scene["objects"][0]["children"][4]["scripts"][0]["fields"];
+    fields["xmlWebAddress"] = url;
+    if (!questions.empty()) fields["questions"] = Json::parse(questions);
     return scene.dump();
 }
 
@@ -133,6 +142,123 @@ TEST(QuizWebTest, ASecondStartInTheSameRunDownloadsNothing) {
     EXPECT_EQ(engine.GetDownloader().InFlight(), 0);
     EXPECT_EQ(controller()->questions->size(), 1u);
     EXPECT_FALSE(engine.Find("Canvas/ErrorCanvas"));
+}
+
+// A quiz scene in an engine of the test's own, downloading with short limits, stepped a frame at
+// a time by the test as the app does.
+struct WebQuiz {
+    explicit WebQuiz(const std::string& url) {
+        app::CurlDownloader::Limits limits;
+        limits.maxBytes = 1000;
+        limits.silentSeconds = 1;
+        limits.totalSeconds = 2;
+        engine.SetDownloader(std::make_unique<app::CurlDownloader>(limits));
+        app::RegisterScripts(engine.Scripts());
+        engine.GetResources().AddSceneText("QB_Web", QuizScene(url, R"([{"question": "Soalan sendiri", "bonus": 100,
+            "time": 10, "answers": [{"answer": "Ya", "isCorrect": true}, {"answer": "Tidak", "isCorrect": false}]}])"));
+        loaded = engine.LoadSceneNow("QB_Web");
+        if (loaded) sceneBank = Controller().questions;
+    }
+    Zevrana::ZEVGameController& Controller() { return *engine.Find("Controller")->GetScript<Zevrana::ZEVGameController>(); }
+    core::Object* At(const std::string& path) {
+        core::Object* found = nullptr;
+        engine.GetWorld().ForEach([&](core::Object& o) {
+            if (!found && o.Path() == path) found = &o;
+        });
+        return found;
+    }
+    bool ErrorShown() {
+        core::Object* canvas = At("Canvas/ErrorCanvas");
+        return canvas && canvas->ActiveSelf();
+    }
+    std::string ErrorText() { return At("Canvas/ErrorCanvas/Text")->Get<core::Text>()->text; }
+    // The download has ended one way or the other.
+    bool Over() { return ErrorShown() || Controller().questions != sceneBank; }
+
+    core::Engine engine;
+    bool loaded = false;
+    Zevrana::Types::QuestionArray sceneBank;
+    int framesWhileWaiting = 0;
+};
+
+// All the faults at once, each quiz in its own engine, all stepped in the same loop: each ends
+// inside its limit with its message on the error screen, the scene's bank still in place and
+// nothing kept as the web bank, and the slow ones go on drawing frames while they wait.
+TEST(QuizWebTest, EveryNetworkFaultEndsOnTheErrorScreenWithTheScenesBankInPlace) {
+    TempDir site;
+    std::string certificate, key;
+    ASSERT_TRUE(e2e::MakeSelfSignedCertificate(site.Path(), certificate, key)) << "the openssl command is missing";
+    FaultServer server;
+    FaultServer https(std::chrono::seconds(30), certificate, key);
+    ASSERT_TRUE(server.Ready() && https.Ready()) << "python3 tests/fault_server.py did not start";
+    std::ofstream(site.File("secret.xml")) << "<bank><record><Question>Rahsia</Question></record></bank>";
+    int closedPort = 0;
+    close(e2e::ListeningSocket(closedPort));
+    const char* const notFound = "Question list can't be found";
+    struct Case {
+        std::string url;
+        const char* shown;  // nullptr: the served bank replaces the scene's
+        bool slow;          // the download lasts a second or more
+    } cases[] = {
+        {server.Url("/bank.xml"), nullptr, false},
+        {server.Url("/missing.xml"), "Question list can't be found (404)", false},
+        {server.Url("/status/500"), "500 Internal Server Error", false},
+        {"http://127.0.0.1:" + std::to_string(closedPort) + "/bank.xml", notFound, false},
+        {server.Url("/silent"), notFound, true},
+        {server.Url("/drip"), notFound, true},
+        {server.Url("/big"), notFound, false},
+        {server.Url("/big-without-length"), notFound, false},
+        {server.Url("/redirect?to=file://" + site.File("secret.xml")), notFound, false},
+        {server.Url("/truncated"), notFound, false},
+        {server.Url("/bad.xml"), notFound, false},
+        {https.Url("/bank.xml"), notFound, false},
+    };
+    std::vector<std::unique_ptr<WebQuiz>> quizzes;
+    for (const auto& c : cases) {
+        quizzes.push_back(std::make_unique<WebQuiz>(c.url));
+        ASSERT_TRUE(quizzes.back()->loaded) << c.url << ": " << quizzes.back()->engine.GetLog().Lines().back().text;
+    }
+    // A guard against a hang, far above the limits: a download still going here is a failure.
+    auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto allOver = [&] {
+        for (auto& q : quizzes) {
+            if (!q->Over()) return false;
+        }
+        return true;
+    };
+    for (int extra = 3; extra > 0 && std::chrono::steady_clock::now() < guard;) {
+        for (auto& q : quizzes) {
+            q->engine.Step(1.0f / 60);
+            if (q->engine.GetDownloader().InFlight() > 0) ++q->framesWhileWaiting;
+        }
+        if (allOver()) --extra;  // a few frames more: nothing changes after the end
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (std::size_t i = 0; i < quizzes.size(); ++i) {
+        WebQuiz& q = *quizzes[i];
+        const Case& c = cases[i];
+        ASSERT_TRUE(q.Over()) << c.url << " still downloading";
+        EXPECT_EQ(q.engine.GetDownloader().InFlight(), 0) << c.url;
+        auto& web = q.engine.RunState<Zevrana::QuestionsFromWeb>().questions;
+        if (!c.shown) {
+            EXPECT_FALSE(q.ErrorShown()) << c.url;
+            ASSERT_EQ(q.Controller().questions->size(), 1u);
+            EXPECT_EQ(q.Controller().questions->at(0)->question, "Ikan hidup di dalam air.");
+            EXPECT_EQ(web->size(), 1u);
+            continue;
+        }
+        EXPECT_TRUE(q.ErrorShown()) << c.url;
+        EXPECT_EQ(q.ErrorText(), c.shown) << c.url;
+        EXPECT_EQ(q.Controller().questions, q.sceneBank) << c.url;
+        ASSERT_EQ(q.sceneBank->size(), 1u);
+        EXPECT_EQ(q.sceneBank->at(0)->question, "Soalan sendiri") << c.url;
+        EXPECT_TRUE(web->empty()) << c.url;
+        // The engine went on stepping while the download waited; a download that held the
+        // frame would show none here.
+        if (c.slow) {
+            EXPECT_GT(q.framesWhileWaiting, 20) << c.url;
+        }
+    }
 }
 
 }  // namespace
