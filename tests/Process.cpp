@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -171,11 +172,13 @@ bool WaitForFile(const std::string& file, std::chrono::milliseconds limit) {
     return true;
 }
 
-int WaitExit(pid_t pid, std::chrono::milliseconds limit) {
+int WaitExit(pid_t pid, std::chrono::milliseconds limit, long* peakKiB) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
+        rusage usage{};
+        if (wait4(pid, &status, WNOHANG, &usage) == pid) {
+            if (peakKiB) *peakKiB = usage.ru_maxrss;
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -201,17 +204,25 @@ std::string LastLine(const std::string& out) {
     return last;
 }
 
-Result RunBijak(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+namespace {
+Result Run(const char* binary, const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
     TempDir out;
-    std::vector<std::string> all{BIJAK_BINARY};
+    std::vector<std::string> all{binary};
     all.insert(all.end(), args.begin(), args.end());
     pid_t pid = Spawn(all, BijakEnvironment(extraEnv), out.File("out"), out.File("err"));
     Result r;
-    r.exitCode = pid > 0 ? WaitExit(pid, std::chrono::minutes(1)) : -1;
+    r.exitCode = pid > 0 ? WaitExit(pid, std::chrono::minutes(1), &r.peakKiB) : -1;
     r.out = ReadFile(out.File("out"));
     r.err = ReadFile(out.File("err"));
     return r;
 }
+}  // namespace
+
+Result RunBijak(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+    return Run(BIJAK_BINARY, args, extraEnv);
+}
+
+Result RunBankTool(const std::vector<std::string>& args) { return Run(BIJAK_BANK_BINARY, args, {}); }
 
 int ListeningSocket(int& port) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);

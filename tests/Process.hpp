@@ -16,16 +16,19 @@ namespace e2e {
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {},
             const std::string& stdoutFile = {}, const std::string& stderrFile = {});
 // Waits for the child: its exit code, 128 + signal when killed, -1 when still running after
-// `limit` (it is then killed).
-int WaitExit(pid_t pid, std::chrono::milliseconds limit);
+// `limit` (it is then killed). `peakKiB`, when given, gets the child's largest resident size.
+int WaitExit(pid_t pid, std::chrono::milliseconds limit, long* peakKiB = nullptr);
 
 struct Result {
     int exitCode = -1;
     std::string out;
     std::string err;
+    long peakKiB = 0;  // the largest resident size it reached
 };
 // Runs the bijak binary with the arguments and waits up to a minute for it.
 Result RunBijak(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {});
+// The same for the bijak-bank tool.
+Result RunBankTool(const std::vector<std::string>& args);
 
 // A running program whose standard input and output are pipes held by the test; its errors go
 // to a file. It is killed when the object goes, unless it has been waited for.
