@@ -119,6 +119,10 @@ TEST(HostileInputTest, EachFixtureEndsAsItMustWithinTimeAndMemory) {
         {"children 100,000 deep", {[] { return ChildChain(100'000); }, ABank}, 2, {"H.json: /objects/0/children/0", tooDeep}},
         {"a question of 64 KB", {AQuiz, [] { return Bank(Record(LongText(64 << 10))); }}, 0, {}},
         {"a question of 4 MB", {AQuiz, [] { return Bank(Record(LongText(4 << 20))); }}, 0, {}},
+        {"a broken record of a 64 KB question",
+         {AQuiz, [] { return Bank("<record><Question>" + LongText(64 << 10) + "</Question></record>"); }},
+         2,
+         {"H.xml", "record 1 (\"Kucing itu tidur", "...\"): has no \"Answers\""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
