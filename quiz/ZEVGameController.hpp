@@ -140,6 +140,9 @@ private:
     std::shared_ptr<core::Interstitial> _interstitialAd;  // held from the advert SDK
 };
 
+// The seconds a question gives to answer it.
+float TimeAllowed(const Types::Question& q);
+
 // The message the error screen shows for a failed download.
 std::string DownloadErrorMessage(const std::string& error);
 

@@ -1,6 +1,7 @@
 // The question cycle: pick the next question (moving up a bonus level once enough answers in
 // the current one were right), show it, judge the answers, show the result, and clear the
 // answers before the next pick.
+#include <algorithm>
 #include <limits>
 
 #include "core/NumberText.hpp"
@@ -21,6 +22,12 @@ const Types::Question* ZEVGameController::CurrentQuestion() const {
 Types::Player* ZEVGameController::CurrentPlayer() {
     if (currentPlayer < 0 || currentPlayer >= static_cast<std::int32_t>(players.size())) return nullptr;
     return &players[static_cast<std::size_t>(currentPlayer)];
+}
+
+float TimeAllowed(const Types::Question& q) {
+    // Twice the bank's time; a time too long to double is the longest there is, not infinity,
+    // so that the timer's bar stays a fraction.
+    return std::min(2.0f * q.time, std::numeric_limits<float>::max());
 }
 
 core::Object* ZEVGameController::AnswerButton(std::size_t i) const {
@@ -67,8 +74,13 @@ core::Routine ZEVGameController::AskQuestion(bool animateQuestion) {
     if (isGameOver) co_return;
     askingQuestion = true;
     const std::int32_t bankSize = questions ? static_cast<std::int32_t>(questions->size()) : 0;
+    // One question further on; a first question set at the top of the whole numbers stays there,
+    // past the end of any bank, and the quiz ends.
+    auto pickNext = [this] {
+        if (currentQuestion < std::numeric_limits<std::int32_t>::max()) currentQuestion += 1;
+    };
     if (questionCount < questionsPerGroup) {
-        currentQuestion += 1;
+        pickNext();
         if (animationQuestion) {
             core::PlayClipOn(questionObject, animationQuestion);
             co_await core::WaitSeconds{HalfPanelClip(questionObject.Get())};
@@ -77,7 +89,7 @@ core::Routine ZEVGameController::AskQuestion(bool animateQuestion) {
         // The level is complete: skip what is left of it, to the first question worth more.
         const Types::Question* last = CurrentQuestion();
         float levelBonus = last ? last->bonus : -std::numeric_limits<float>::infinity();
-        currentQuestion += 1;
+        pickNext();
         while (currentQuestion < bankSize && currentQuestion >= 0 &&
                (*questions)[static_cast<std::size_t>(currentQuestion)]->bonus <= levelBonus) {
             currentQuestion += 1;
@@ -132,7 +144,7 @@ void ZEVGameController::ShowQuestion(Types::Question& q) {
         if (panelButton) panelButton->enabled = false;
         core::SetShown(videoObject, false);
     }
-    timeLeft = 2.0f * q.time;
+    timeLeft = TimeAllowed(q);
     for (std::size_t i = 0; i < answerObjects.size(); ++i) {
         if (core::Object* button = AnswerButton(i)) SetLabel(button->Find("Text"), "");
     }

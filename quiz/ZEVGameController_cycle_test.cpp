@@ -330,5 +330,94 @@ TEST_F(CycleTest, FaultsOfTheSceneOrTheCallerDoNotBreakTheQuiz) {
     StepSeconds(engine, 1.0f);
 }
 
+// Numbers at the ends of their range, as a careless or hostile scene file may hold them: each
+// quiz starts, asks what its bank allows and ends, with every player index inside the list.
+TEST_F(CycleTest, ExtremeNumbersInTheSceneStillGiveAQuizThatStartsPlaysAndEnds) {
+    const std::string kMax = "2147483647", kMin = "-2147483648";
+    struct Case {
+        std::string fields;
+        bool asks;       // the first question of the sorted bank is shown
+        bool missFirst;  // a wrong answer before the right one
+    } cases[] = {
+        {R"("numberOfPlayers": )" + kMax, true, false},
+        {R"("numberOfPlayers": )" + kMin, true, false},
+        {R"("numberOfPlayers": 0)", true, true},
+        {R"("numberOfPlayers": -1)", true, true},
+        {R"("numberOfPlayers": 2, "questionsPerGroup": )" + kMax, true, false},
+        {R"("numberOfPlayers": 3, "questionsPerGroup": )" + kMin, true, false},
+        {R"("questionsPerGroup": 0)", true, false},
+        {R"("questionsPerGroup": -1)", true, true},
+        {R"("firstQuestion": )" + kMax, false, false},
+        {R"("firstQuestion": )" + kMin, true, false},
+        {R"("firstQuestion": -2147483647)", true, false},
+        {R"("firstQuestion": 0)", true, false},
+        {R"("firstQuestion": -1)", true, false},
+        {R"("questionLimit": )" + kMax, true, false},
+        {R"("questionLimit": )" + kMin, true, false},
+        {R"("questionLimit": -1)", true, false},
+        {R"("maximumMistakes": )" + kMax, true, true},
+        {R"("maximumMistakes": )" + kMin, true, true},
+        {R"("maximumMistakes": 0)", true, true},
+        {R"("lives": 3.4e38)", true, true},
+        {R"("lives": -3.4e38)", true, true},
+        {R"("lives": 1e-45, "maximumMistakes": 1)", true, true},
+        {R"("lives": -1)", true, true},
+        {R"("bonusLoss": 3.4e38)", true, true},
+        {R"("bonusLoss": -3.4e38, "numberOfPlayers": 2)", true, true},
+    };
+    const std::string huge = R"([{"question": "Q0", "bonus": 3.4e38, "time": 3.4e38, "answers": [
+        {"answer": "A0", "isCorrect": true}, {"answer": "A1"}]},
+      {"question": "Q1", "bonus": -3.4e38, "time": -3.4e38, "answers": [{"answer": "A0", "isCorrect": true}, {"answer": "A1"}]}])";
+    for (const auto& k : cases) {
+        for (const std::string& bank : {Bank({100, 200}), huge}) {
+            auto& ctl = Start(", " + k.fields + R"(, "questions": )" + bank);
+            SCOPED_TRACE(k.fields + (bank == huge ? " (huge bank)" : ""));
+            EXPECT_GE(ctl.numberOfPlayers, 1);
+            EXPECT_LE(ctl.numberOfPlayers, 3);
+            EXPECT_EQ(Shown("Canvas/Answer0") && TextOf("Canvas/Question/Text") == (bank == huge ? "Q1" : "Q0"), k.asks);
+            for (int pick = 0; pick < 20 && !ctl.isGameOver; ++pick) {
+                EXPECT_TRUE(ctl.CurrentPlayer());
+                const float fill = Obj("Canvas/TimerIcon/Bar")->Get<core::Image>()->fillAmount;
+                EXPECT_TRUE(fill >= 0.0f && fill <= 1.0f) << fill;
+                auto clickable = [&](const char* path) {
+                    core::Object* o = Obj(path);
+                    return o && o->Get<core::Button>()->CanBeClicked();
+                };
+                if (k.missFirst && clickable("Canvas/Answer1")) Click("Canvas/Answer1");
+                if (clickable("Canvas/Answer0")) Click("Canvas/Answer0");
+                if (clickable("Canvas/Question/ButtonContinue")) Click("Canvas/Question/ButtonContinue");
+                StepSeconds(engine, 1.5f);
+            }
+            StepSeconds(engine, 2.0f);
+            EXPECT_TRUE(ctl.isGameOver);
+            EXPECT_TRUE(Shown("Canvas/Victory") || Shown("Canvas/GameOver"));
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_TRUE(std::isfinite(Obj("Canvas/PlayersObject/P" + std::to_string(i) + "/Lives")->Size().x));
+            }
+        }
+    }
+}
+
+TEST_F(CycleTest, TheNumberOfPlayersFromTheSliderSaturatesAndStaysWithinThePlayers) {
+    auto& ctl = Start(R"(, "numberOfPlayers": 2, "questions": )" + Bank({100}));
+    struct Case {
+        float value;
+        std::int32_t players;
+        std::int32_t perGroup;  // two a player, reckoned before the limit of the list
+    } cases[] = {
+        {2147483648.0f, 3, 2147483647},  {-2147483648.0f, 1, -2147483647 - 1},
+        {3.4e38f, 3, 2147483647},        {-3.4e38f, 1, -2147483647 - 1},
+        {INFINITY, 3, 2147483647},       {-INFINITY, 1, -2147483647 - 1},
+        {NAN, 1, 0},                     {0.4f, 1, 0},
+        {2.5f, 2, 4},
+    };
+    for (const auto& k : cases) {
+        ctl.SetNumberOfPlayers(k.value);
+        EXPECT_EQ(ctl.numberOfPlayers, k.players) << k.value;
+        EXPECT_EQ(ctl.questionsPerGroup, k.perGroup) << k.value;
+        EXPECT_EQ(ctl.currentPlayer, 0) << k.value;
+    }
+}
+
 }  // namespace
 }  // namespace Zevrana

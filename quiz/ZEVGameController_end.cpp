@@ -59,7 +59,7 @@ void ZEVGameController::UpdateTime() {
     if (!timerIcon) return;
     const Types::Question* q = CurrentQuestion();
     if (timerRunning) {
-        services::ShowTimeLeft(timerBar, timerText, timeLeft, q ? 2.0f * q->time : 0.0f);
+        services::ShowTimeLeft(timerBar, timerText, timeLeft, q ? TimeAllowed(*q) : 0.0f);
     } else {
         // Between questions the bar fills up again and the label is empty.
         if (core::Image* bar = timerBar.Get()) {

@@ -1,6 +1,9 @@
 // The quiz controller's scene start, players, start routine with the web bank, the order of the
 // bank, and the controller's table for scene files.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 #include "core/NumberText.hpp"
@@ -17,6 +20,23 @@ namespace {
 const char* const kNoPlayersError =
     "You cannot play the game without setting up at least one player in the Player Options list";
 void Hide(core::ObjectRef o) { core::SetShown(o, false); }
+
+using Whole = std::numeric_limits<std::int32_t>;
+
+// A wider whole number cut to the 32-bit range at its nearer end.
+std::int32_t Saturate(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, Whole::min(), Whole::max()));
+}
+
+// The nearest whole number, halves to even; past the range, its nearer end; not a number, 0.
+std::int32_t RoundedWhole(float value) {
+    if (std::isnan(value)) return 0;
+    const float rounded = core::RoundHalfEven(value);
+    // 2^31 is the first float above the range; -2^31 is in it.
+    if (rounded >= 2147483648.0f) return Whole::max();
+    if (rounded <= -2147483648.0f) return Whole::min();
+    return static_cast<std::int32_t>(rounded);
+}
 }  // namespace
 
 std::string DownloadErrorMessage(const std::string& error) {
@@ -76,8 +96,8 @@ void ZEVGameController::OnSceneStart() {
 }
 
 void ZEVGameController::SetNumberOfPlayers(float setValue) {
-    numberOfPlayers = static_cast<std::int32_t>(core::RoundHalfEven(setValue));
-    questionsPerGroup = numberOfPlayers * defaultQuestionsPerGroup;
+    numberOfPlayers = RoundedWhole(setValue);
+    questionsPerGroup = Saturate(std::int64_t{numberOfPlayers} * defaultQuestionsPerGroup);
     if (startCanvas) {
         SetLabel(startCanvas->Find("NumberOfPlayers/HandleSlideArea/Handle/Text"),
                 std::to_string(numberOfPlayers) + " PLAYERS");
@@ -87,7 +107,8 @@ void ZEVGameController::SetNumberOfPlayers(float setValue) {
 
 void ZEVGameController::UpdatePlayers() {
     std::int32_t configured = static_cast<std::int32_t>(players.size());
-    if (configured < numberOfPlayers) numberOfPlayers = configured;
+    // Those taking part are some of the players listed, one at least, as the slider allows.
+    numberOfPlayers = std::clamp(numberOfPlayers, std::min(configured, 1), configured);
     if (playersObject) {
         for (std::int32_t i = 0; i < configured; ++i) {
             players[static_cast<std::size_t>(i)].score = i < numberOfPlayers ? 0.0f : -1.0f;
@@ -113,8 +134,12 @@ void ZEVGameController::UpdatePlayers() {
     if (numberOfPlayers > 0) {
         Types::Player& first = players[0];
         // The full bar, as laid out in the scene, stands for the starting lives; with no lives
-        // to share it among, the width a life stands for keeps its default.
-        if (first.livesBar && first.lives != 0.0f) livesBarWidth = first.livesBar->object->Size().x / first.lives;
+        // to share it among (or lives too small for a width), the width a life stands for keeps
+        // its default.
+        if (first.livesBar && first.lives != 0.0f) {
+            const float width = first.livesBar->object->Size().x / first.lives;
+            if (std::isfinite(width)) livesBarWidth = width;
+        }
     }
 }
 
@@ -141,7 +166,9 @@ core::Routine ZEVGameController::StartGame() {
     isGameOver = false;
     questionCount = 0;
     questionNumber = 0;
-    currentQuestion = firstQuestion - 2;
+    // The first question is counted from 1 and the first pick adds one; a number before the bank
+    // starts at its first question, one past it ends the quiz at once.
+    currentQuestion = Saturate(std::int64_t{firstQuestion} - 2);
     questionLimit = std::clamp(questionLimit, 0, static_cast<std::int32_t>(questions ? questions->size() : 0));
     if (core::ObjectRef strip = engine.Find("ProgressObject")) {
         progressObject = strip;
