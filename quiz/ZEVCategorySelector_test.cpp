@@ -110,5 +110,39 @@ TEST_F(WheelTest, AnEmptyListBuildsNothingSendsNothingAndStartOnlyStartsTheGame)
     EXPECT_TRUE(controller->isGameOver);  // the game started, on an empty bank
 }
 
+TEST_F(WheelTest, ANullBankOnACategoryOrTheControllerIsRefusedNamingTheFieldAndTheOldSceneGoesOn) {
+    struct Case {
+        const char* where;
+        std::string from, to;
+        const char* path;
+    } cases[] = {
+        {"category", R"("questions": [{"question": "Soalan 1", "bonus": 100, "answers": [{"answer": "Ya", "isCorrect": true}]}])",
+         R"("questions": null)", "QB_Rosak.json: /objects/0/children/1/scripts/0/fields/questions: "},
+        {"controller", R"("startCanvas": "Start",)", R"("startCanvas": "Start", "questions": null,)",
+         "QB_Rosak.json: /objects/4/scripts/0/fields/questions: "},
+    };
+    for (const auto& k : cases) {
+        Load(2);
+        std::string text = Scene(2, R"(, "randomize": false)");
+        const auto at = text.find(k.from);
+        ASSERT_NE(at, std::string::npos) << k.where;
+        text.replace(at, k.from.size(), k.to);
+        engine.GetResources().AddSceneText("QB_Rosak", text);
+        EXPECT_FALSE(engine.LoadSceneNow("QB_Rosak")) << k.where;
+        const std::string error = engine.GetLog().Lines().back().text;
+        EXPECT_NE(error.find(std::string(k.path) +
+                             "expected an array of Question objects or the name of a question bank, found null"),
+                  std::string::npos)
+            << error;
+        // The quiz that was there still plays its category's bank.
+        ASSERT_EQ(engine.SceneName(), "QB_GameKategori") << k.where;
+        auto& wheel = *engine.Find("CategoryWheel")->GetScript<ZEVCategorySelector>();
+        wheel.StartGame();
+        core::testing::StepFrames(engine, 3);
+        EXPECT_TRUE(controller->askingQuestion) << k.where;
+        EXPECT_EQ(controller->CurrentQuestion()->question, "Soalan 0") << k.where;
+    }
+}
+
 }  // namespace
 }  // namespace Zevrana

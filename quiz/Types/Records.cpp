@@ -45,10 +45,8 @@ namespace core {
 
 void FieldTraits<Zevrana::Types::QuestionArray>::Parse(const Json& j, Zevrana::Types::QuestionArray& out,
                                                         const LoadContext& c) {
-    if (j.is_null()) {
-        out = nullptr;
-        return;
-    }
+    // Every quiz and category holds a bank, if an empty one: null would leave them none.
+    if (j.is_null()) c.Expected(Expected(), j);
     if (!j.is_string()) {
         auto items = std::make_shared<Items>();
         FieldTraits<Items>::Parse(j, *items, c);
