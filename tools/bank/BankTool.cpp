@@ -1,14 +1,22 @@
-// bijak-bank: validate and dump question banks.
+// bijak-bank: validate and dump question banks, and write them from CSV or from dump's JSON.
 #include "tools/bank/BankTool.hpp"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <pugixml.hpp>
 #include <sstream>
+#include <stdexcept>
+#include <string_view>
 
 #include "core/Log.hpp"
+#include "core/Reflect.hpp"
 #include "core/Resources.hpp"
 #include "quiz/QuestionBankReader.hpp"
 
@@ -95,134 +103,365 @@ Json PictureName(const core::PictureRef& p) {
     return p.key.rfind(prefix, 0) == 0 ? p.key.substr(prefix.size()) : p.key;
 }
 
-// One CSV record per line; quoted fields may hold commas, quotes ("") and line breaks.
-std::vector<std::vector<std::string>> ReadCsv(const std::string& text) {
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> row;
-    std::string field;
-    bool quoted = false, any = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char ch = text[i];
-        if (quoted) {
-            if (ch == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (ch == '"') {
-                quoted = false;
-            } else {
-                field += ch;
-            }
-        } else if (ch == '"') {
-            quoted = true;
-            any = true;
-        } else if (ch == ',') {
-            row.push_back(field);
-            field.clear();
-            any = true;
-        } else if (ch == '\n' || ch == '\r') {
-            if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            if (any || !field.empty()) {
-                row.push_back(field);
-                rows.push_back(row);
-            }
-            row.clear();
-            field.clear();
-            any = false;
-        } else {
-            field += ch;
-            any = true;
-        }
-    }
-    if (any || !field.empty()) {
-        row.push_back(field);
-        rows.push_back(row);
-    }
-    return rows;
+// What write refuses: the message names the record and the field, and says what was expected.
+class Refused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A question as write takes it from a CSV line or from dump's JSON, checked, before any XML.
+struct AnswerRecord {
+    std::string answer;
+    bool isCorrect = false;
+    std::string picture;
+};
+
+struct QuestionRecord {
+    std::string question;
+    std::optional<std::string> picture;  // none: no Image element
+    std::string followup;
+    std::int32_t bonus = 0;
+    std::int32_t time = 0;
+    std::vector<AnswerRecord> answers;
+};
+
+// The whole numbers a bank's Bonus and Time may hold, as the reader reads them.
+std::string WholeRange() {
+    return "a whole number from " + std::to_string(std::numeric_limits<std::int32_t>::min()) + " to " +
+           std::to_string(std::numeric_limits<std::int32_t>::max());
 }
 
-// The questions of a CSV file, in the shape that dump prints.
-Json QuestionsFromCsv(const std::string& text, std::string& error) {
-    Json questions = Json::array();
-    int line = 0;
-    for (const auto& row : ReadCsv(text)) {
-        ++line;
-        if (row.size() < 5 || (row.size() - 5) % 3 != 0) {
-            error = "line " + std::to_string(line) +
-                    ": expected question, picture, bonus, time, follow-up, then answer, correct, picture "
-                    "for each answer";
-            return {};
+bool ToWhole(double v, std::int32_t& out) {
+    // NaN fails the first test, the infinities the second.
+    if (std::floor(v) != v || v < std::numeric_limits<std::int32_t>::min() ||
+        v > std::numeric_limits<std::int32_t>::max()) {
+        return false;
+    }
+    out = static_cast<std::int32_t>(v);
+    return true;
+}
+
+// The reader refuses a bank holding a character that XML does not allow: write does not make one.
+std::string Checked(std::string text, const std::string& where, const std::string& field) {
+    std::string bad = Zevrana::CharacterXmlForbids(text);
+    if (!bad.empty()) {
+        throw Refused(where + ": " + field + " holds " + bad + ", a character XML does not allow in a text");
+    }
+    return text;
+}
+
+// "question 3 (\"Gajah besar.\")": a record by its number and, when it has one, its text cut short.
+std::string RecordName(const std::string& number, const std::string* question) {
+    return question && !question->empty() ? number + " (" + core::QuoteText(*question) + ")" : number;
+}
+
+// --- CSV --------------------------------------------------------------------------------------
+
+struct CsvRecord {
+    std::size_t line = 1;  // where the record starts
+    std::vector<std::string> fields;
+};
+
+// RFC 4180 records: fields split by commas, a record per line (LF, CRLF or CR). A field that
+// starts with a quote runs to its closing quote and may hold commas, line breaks and quotes,
+// each written twice (""). A quote anywhere else, text after a closing quote and a quoted field
+// never closed are refused naming the line, the column and the field. Empty lines are skipped.
+std::vector<CsvRecord> ReadCsv(std::string_view text) {
+    enum class State { FieldStart, Plain, Quoted, AfterQuote };
+    std::vector<CsvRecord> records;
+    CsvRecord record;
+    std::string field;
+    State state = State::FieldStart;
+    bool blank = true;             // nothing on the record's line yet
+    std::size_t line = 1, column = 0;  // of the character in hand, columns counted in characters
+    std::size_t openLine = 0, openColumn = 0;  // of the quote that opened a quoted field
+    auto where = [&](std::size_t l, std::size_t c) {
+        return "line " + std::to_string(l) + ", column " + std::to_string(c) + " (field " +
+               std::to_string(record.fields.size() + 1) + ")";
+    };
+    auto endRecord = [&] {
+        if (!blank) {
+            record.fields.push_back(std::move(field));
+            records.push_back(std::move(record));
         }
-        auto number = [&](const std::string& s, const char* what) -> Json {
+        record = CsvRecord{};
+        field.clear();
+        blank = true;
+        state = State::FieldStart;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch == '\n' || ch == '\r') {
+            const std::size_t length = ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+            if (state == State::Quoted) {
+                field.append(text.substr(i, length));
+            } else {
+                endRecord();
+            }
+            i += length - 1;
+            ++line;
+            column = 0;
+            if (state == State::FieldStart && blank) record.line = line;
+            continue;
+        }
+        if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) ++column;
+        switch (state) {
+            case State::Quoted:
+                if (ch != '"') {
+                    field += ch;
+                } else if (i + 1 < text.size() && text[i + 1] == '"') {
+                    field += '"';
+                    ++i;
+                    ++column;
+                } else {
+                    state = State::AfterQuote;
+                }
+                break;
+            case State::FieldStart:
+            case State::Plain:
+            case State::AfterQuote:
+                if (ch == ',') {
+                    record.fields.push_back(std::move(field));
+                    field.clear();
+                    state = State::FieldStart;
+                } else if (state == State::AfterQuote) {
+                    throw Refused(where(line, column) +
+                                  ": text after the closing quote of a field; a quoted field ends at its "
+                                  "closing quote, and a quote inside it is written twice (\"\")");
+                } else if (ch == '"' && state == State::Plain) {
+                    throw Refused(where(line, column) +
+                                  ": a quote inside a field that does not start with one; put the whole field in "
+                                  "quotes and write each quote inside it twice (\"\")");
+                } else if (ch == '"') {
+                    state = State::Quoted;
+                    openLine = line;
+                    openColumn = column;
+                } else {
+                    field += ch;
+                    state = State::Plain;
+                }
+                blank = false;
+                break;
+        }
+    }
+    if (state == State::Quoted) {
+        throw Refused(where(openLine, openColumn) + ": the quoted field that starts here is never closed");
+    }
+    endRecord();
+    return records;
+}
+
+// The questions of a CSV file: question, picture, bonus, time, follow-up, then answer, correct,
+// picture for each answer.
+std::vector<QuestionRecord> QuestionsFromCsv(std::string_view text) {
+    std::vector<QuestionRecord> questions;
+    for (const CsvRecord& row : ReadCsv(text)) {
+        const std::string line = "line " + std::to_string(row.line);
+        const auto& f = row.fields;
+        if (f.size() < 5 || (f.size() - 5) % 3 != 0) {
+            throw Refused(line + ": expected question, picture, bonus, time, follow-up, then answer, correct, picture "
+                                 "for each answer; found " +
+                          std::to_string(f.size()) + (f.size() == 1 ? " field" : " fields"));
+        }
+        const std::string where = RecordName(line, &f[0]);
+        auto whole = [&](const std::string& s, const char* what) {
+            std::int32_t v = 0;
             try {
                 std::size_t used = 0;
-                double v = std::stod(s, &used);
-                if (used == s.size()) return v;
-            } catch (const std::exception&) {
+                double d = std::stod(s, &used);
+                if (used == s.size() && ToWhole(d, v)) return v;
+            } catch (const std::exception&) {  // not a number, or none a double holds
             }
-            error = "line " + std::to_string(line) + ": " + what + " \"" + s + "\" is not a number";
-            return nullptr;
+            throw Refused(where + ": " + what + " must be " + WholeRange() + ", found " + core::QuoteText(s));
         };
-        Json q = {{"question", row[0]}, {"image", row[1].empty() ? Json(nullptr) : Json(row[1])},
-                  {"followup", row[4]}, {"answers", Json::array()}};
-        q["bonus"] = number(row[2], "bonus");
-        q["time"] = number(row[3], "time");
-        if (!error.empty()) return {};
-        for (std::size_t i = 5; i < row.size(); i += 3) {
-            std::string correct = row[i + 1];
+        QuestionRecord q;
+        q.question = Checked(f[0], where, "question");
+        if (!f[1].empty()) q.picture = Checked(f[1], where, "picture");
+        q.bonus = whole(f[2], "bonus");
+        q.time = whole(f[3], "time");
+        q.followup = Checked(f[4], where, "follow-up");
+        for (std::size_t i = 5; i < f.size(); i += 3) {
+            const std::string which = where + ": answer " + std::to_string((i - 5) / 3 + 1);
+            std::string correct = f[i + 1];
             for (char& ch : correct) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
             if (correct != "true" && correct != "false") {
-                error = "line " + std::to_string(line) + ": correct must be true or false, not \"" + row[i + 1] + "\"";
-                return {};
+                throw Refused(which + ": correct must be true or false, found " + core::QuoteText(f[i + 1]));
             }
-            q["answers"].push_back({{"answer", row[i]},
-                                    {"isCorrect", correct == "true"},
-                                    {"image", row[i + 2].empty() ? Json(nullptr) : Json(row[i + 2])}});
+            q.answers.push_back({Checked(f[i], which, "answer"), correct == "true", Checked(f[i + 2], which, "picture")});
         }
-        questions.push_back(q);
+        questions.push_back(std::move(q));
     }
     return questions;
 }
 
+// --- JSON, as dump prints it ------------------------------------------------------------------
+
+// The fields of one JSON object, each read as one type; a field left out takes its default.
+class JsonFields {
+public:
+    JsonFields(const Json& object, std::string where) : object_(object), where_(std::move(where)) {}
+
+    std::string Text(const char* key) const {
+        const Json* v = Find(key);
+        if (!v) return {};
+        if (!v->is_string()) Expected(key, "a text", *v);
+        return Checked(v->get<std::string>(), where_, Quoted(key));
+    }
+    std::optional<std::string> Picture(const char* key) const {
+        const Json* v = Find(key);
+        if (!v || v->is_null()) return std::nullopt;
+        if (!v->is_string()) Expected(key, "the name of a picture or null", *v);
+        return Checked(v->get<std::string>(), where_, Quoted(key));
+    }
+    std::int32_t Whole(const char* key) const {
+        const Json* v = Find(key);
+        std::int32_t out = 0;
+        if (v && !(v->is_number() && ToWhole(v->get<double>(), out))) Expected(key, WholeRange(), *v);
+        return out;
+    }
+    bool Boolean(const char* key) const {
+        const Json* v = Find(key);
+        if (v && !v->is_boolean()) Expected(key, "true or false", *v);
+        return v && v->get<bool>();
+    }
+    const Json* List(const char* key, const char* of) const {
+        const Json* v = Find(key);
+        if (v && !v->is_array()) Expected(key, of, *v);
+        return v;
+    }
+    const std::string& Where() const { return where_; }
+
+private:
+    static std::string Quoted(const char* key) { return std::string("\"") + key + "\""; }
+    const Json* Find(const char* key) const {
+        auto it = object_.find(key);
+        return it == object_.end() ? nullptr : &*it;
+    }
+    [[noreturn]] void Expected(const char* key, const std::string& what, const Json& found) const {
+        throw Refused(where_ + ": " + Quoted(key) + " must be " + what + ", found " + core::DescribeJson(found));
+    }
+    const Json& object_;
+    std::string where_;
+};
+
+std::vector<QuestionRecord> QuestionsFromJson(const Json& doc) {
+    auto it = doc.is_object() ? doc.find("questions") : doc.end();
+    if (!doc.is_object() || it == doc.end() || !it->is_array()) {
+        throw Refused("expected an object whose \"questions\" is a list of questions, as dump prints it; found " +
+                      (doc.is_object() && it != doc.end() ? "\"questions\": " + core::DescribeJson(*it)
+                                                          : core::DescribeJson(doc)));
+    }
+    std::vector<QuestionRecord> questions;
+    std::size_t n = 0;
+    for (const Json& q : *it) {
+        const std::string number = "question " + std::to_string(++n);
+        if (!q.is_object()) {
+            throw Refused(number + ": expected an object with \"question\", \"answers\" and the rest, found " +
+                          core::DescribeJson(q));
+        }
+        auto text = q.find("question");
+        const std::string* known = text != q.end() ? text->get_ptr<const std::string*>() : nullptr;
+        JsonFields fields(q, RecordName(number, known));
+        QuestionRecord record;
+        record.question = fields.Text("question");
+        record.picture = fields.Picture("image");
+        record.followup = fields.Text("followup");
+        record.bonus = fields.Whole("bonus");
+        record.time = fields.Whole("time");
+        if (const Json* answers = fields.List("answers", "a list of answers")) {
+            std::size_t k = 0;
+            for (const Json& a : *answers) {
+                const std::string which = fields.Where() + ": answer " + std::to_string(++k);
+                if (!a.is_object()) {
+                    throw Refused(which + ": expected an object with \"answer\", \"isCorrect\" and \"image\", found " +
+                                  core::DescribeJson(a));
+                }
+                JsonFields af(a, which);
+                record.answers.push_back({af.Text("answer"), af.Boolean("isCorrect"), af.Picture("image").value_or("")});
+            }
+        }
+        questions.push_back(std::move(record));
+    }
+    return questions;
+}
+
+// --- writing ----------------------------------------------------------------------------------
+
 // Writes a bank in the XML format: correctness first and the picture second on every answer.
-bool WriteBank(const Json& questions, const std::string& file, std::string& error) {
+// Every question was checked before: a refused input leaves the output file as it was.
+bool WriteBank(const std::vector<QuestionRecord>& questions, const std::string& file, std::string& error) {
     pugi::xml_document doc;
     pugi::xml_node bankNode = doc.append_child("bank");
-    int n = 0;
-    for (const auto& q : questions) {
-        ++n;
-        auto whole = [&](const char* key) -> std::string {
-            const Json& v = q.contains(key) ? q[key] : Json(0);
-            if (!v.is_number() || std::floor(v.get<double>()) != v.get<double>() ||
-                std::fabs(v.get<double>()) > 2147483647.0) {
-                error = "question " + std::to_string(n) + ": " + key + " must be a whole number";
-                return {};
-            }
-            return std::to_string(static_cast<long long>(v.get<double>()));
-        };
+    for (const QuestionRecord& q : questions) {
         pugi::xml_node record = bankNode.append_child("record");
-        record.append_child("Question").text() = q.value("question", "").c_str();
-        if (q.contains("image") && q["image"].is_string()) {
-            record.append_child("Image").text() = q["image"].get<std::string>().c_str();
-        }
-        if (!q.value("followup", "").empty()) record.append_child("Followup").text() = q.value("followup", "").c_str();
-        std::string bonus = whole("bonus"), time = whole("time");
-        if (!error.empty()) return false;
-        record.append_child("Bonus").text() = bonus.c_str();
-        record.append_child("Time").text() = time.c_str();
+        record.append_child("Question").text() = q.question.c_str();
+        if (q.picture) record.append_child("Image").text() = q.picture->c_str();
+        if (!q.followup.empty()) record.append_child("Followup").text() = q.followup.c_str();
+        record.append_child("Bonus").text() = std::to_string(q.bonus).c_str();
+        record.append_child("Time").text() = std::to_string(q.time).c_str();
         pugi::xml_node answers = record.append_child("Answers");
-        for (const auto& a : q.value("answers", Json::array())) {
+        for (const AnswerRecord& a : q.answers) {
             pugi::xml_node answer = answers.append_child("Answer");
-            answer.append_attribute("correct") = a.value("isCorrect", false) ? "true" : "false";
-            std::string picture = a.contains("image") && a["image"].is_string() ? a["image"].get<std::string>() : "";
-            answer.append_attribute("picture") = picture.c_str();
-            answer.text() = a.value("answer", "").c_str();
+            answer.append_attribute("correct") = a.isCorrect ? "true" : "false";
+            answer.append_attribute("picture") = a.picture.c_str();
+            answer.text() = a.answer.c_str();
         }
     }
+    errno = 0;
     if (!doc.save_file(file.c_str(), "  ", pugi::format_default, pugi::encoding_utf8)) {
-        error = "cannot write \"" + file + "\"";
+        error = "cannot write \"" + file + "\"" + (errno ? std::string(": ") + std::strerror(errno) : "");
         return false;
     }
     return true;
+}
+
+// The bytes of a file; a folder, or a file that cannot be read, is named in the error.
+bool ReadInput(const std::string& file, std::string& text, std::string& error) {
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) {
+        error = "\"" + file + "\" is a folder, not a file";
+        return false;
+    }
+    errno = 0;
+    std::ifstream in(file, std::ios::binary);
+    if (in) {
+        std::string bytes;
+        char block[1 << 16];
+        while (in.read(block, sizeof block), in.gcount() > 0) bytes.append(block, static_cast<std::size_t>(in.gcount()));
+        if (!in.bad()) {
+            text = std::move(bytes);
+            return true;
+        }
+    }
+    error = "cannot read \"" + file + "\"" + (errno ? std::string(": ") + std::strerror(errno) : "");
+    return false;
+}
+
+int Write(const Command& c, std::string input, std::ostream& out, std::ostream& err) {
+    // Spreadsheets often start a UTF-8 file with a byte order mark; it is no part of the first field.
+    if (input.rfind("\xEF\xBB\xBF", 0) == 0) input.erase(0, 3);
+    std::vector<QuestionRecord> questions;
+    std::size_t first = input.find_first_not_of(" \t\r\n");
+    try {
+        if (first != std::string::npos && input[first] == '{') {
+            questions = QuestionsFromJson(core::ParseContentJson(input, c.file));
+        } else {
+            questions = QuestionsFromCsv(input);
+        }
+    } catch (const core::LoadError& e) {  // not JSON, or nested too deep: names the file and where
+        err << "bijak-bank: " << e.what() << "\n";
+        return 1;
+    } catch (const Refused& e) {
+        err << "bijak-bank: " << c.file << ": " << e.what() << "\n";
+        return 1;
+    }
+    std::string error;
+    if (!WriteBank(questions, c.images, error)) {
+        err << "bijak-bank: " << error << "\n";
+        return 1;
+    }
+    out << "wrote " << questions.size() << " questions to " << c.images << "\n";
+    return 0;
 }
 
 }  // namespace
@@ -234,39 +473,17 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << "bijak-bank: " << error << "\n" << kUsage;
         return 2;
     }
-    std::ifstream in(c.file, std::ios::binary);
-    if (!in) {
-        err << "bijak-bank: cannot read \"" << c.file << "\"\n";
+    std::string text;
+    if (!ReadInput(c.file, text, error)) {
+        err << "bijak-bank: " << error << "\n";
         return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (c.verb == "write") {
-        Json questions;
-        std::string input = text.str();
-        std::size_t first = input.find_first_not_of(" \t\r\n");
-        if (first != std::string::npos && input[first] == '{') {
-            Json j = Json::parse(input, nullptr, false);
-            if (j.is_discarded() || !j.contains("questions") || !j["questions"].is_array()) {
-                err << "bijak-bank: \"" << c.file << "\" is not the JSON that dump prints\n";
-                return 1;
-            }
-            questions = j["questions"];
-        } else {
-            questions = QuestionsFromCsv(input, error);
-        }
-        if (!error.empty() || !WriteBank(questions, c.images, error)) {
-            err << "bijak-bank: " << c.file << ": " << error << "\n";
-            return 1;
-        }
-        out << "wrote " << questions.size() << " questions to " << c.images << "\n";
-        return 0;
-    }
+    if (c.verb == "write") return Write(c, std::move(text), out, err);
     core::Resources pictures;
     IndexPictures(c, pictures);
     core::Log log;
     Zevrana::BankReadResult r =
-        Zevrana::ReadQuestionBank(text.str(), {!c.category, c.answerObjects, &pictures}, log);
+        Zevrana::ReadQuestionBank(text, {!c.category, c.answerObjects, &pictures}, log);
     if (c.verb == "validate") {
         for (const auto& line : log.Lines()) out << core::LogLevelName(line.level) << ": " << line.text << "\n";
         // The game shows no picture for these; a designer wants to know.
