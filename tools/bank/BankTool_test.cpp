@@ -303,5 +303,32 @@ TEST_F(BankToolTest, FilesThatCannotBeReadOrWrittenAreNamed) {
     }
 }
 
+// validate prints one finding a line: whatever a bank's texts hold, no finding takes two.
+TEST_F(BankToolTest, ValidateKeepsEachFindingOnOneShortLine) {
+    struct Case {
+        std::string bank;
+        std::string printed;
+    };
+    const std::string tail = "<Answers><Answer c=\"true\" p=\"\">Betul</Answer></Answers></record></bank>";
+    const std::vector<Case> cases = {
+        {"<bank><record><Question>Q</Question><Image>ga\njah\tbesar\x7f</Image>" + tail,
+         "warning: record 1: \"ga\\njah\\tbesar\\x7f\": no such picture\nok: 1 questions\n"},
+        {"<bank><record><Question>Q</Question><Image>ga&#13;&#10;jah</Image>" + tail,
+         "warning: record 1: \"ga\\r\\njah\": no such picture\nok: 1 questions\n"},
+        {"<bank><record><Question>Q</Question><Answers><Answer c=\"true\" p=\"a&#10;b\">x</Answer></Answers></record></bank>",
+         "warning: record 1: \"a\\nb\": no such picture\nok: 1 questions\n"},
+        {"<bank><record><Question>Q</Question><Image>" + Repeat("gajah ", 40) + "</Image>" + tail,
+         "warning: record 1: \"" + Repeat("gajah ", 10) + "...\": no such picture\nok: 1 questions\n"},
+        {"<bank><record><Question>" + kLong + "</Question><Bonus>1\n0</Bonus>" + tail,
+         "error: record 1 (\"Baris satu\\nbaris dua, dan teks yang panjang sekali sehingga ...\"): "
+         "\"Bonus\" is not a whole number: \"1\\n0\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bank.substr(0, 120));
+        Run({"validate", Write("bank.xml", c.bank), "--images", Images()});
+        EXPECT_EQ(out.str(), c.printed);
+    }
+}
+
 }  // namespace
 }  // namespace bank
