@@ -127,6 +127,7 @@ public:
     Types::QuestionArray& QuestionsFromWebBank();
 
 private:
+    core::Object* QuestionText() const;  // the label of the question card
     void ShowLoadError(const std::string& message);
     void ShowQuestion(Types::Question& q);
     void ShowInterstitialIfReady();

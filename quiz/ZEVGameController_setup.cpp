@@ -19,6 +19,7 @@ using core::SetLabel;
 namespace {
 const char* const kNoPlayersError =
     "You cannot play the game without setting up at least one player in the Player Options list";
+const char* const kDownloading = "Memuat turun...";
 void Hide(core::ObjectRef o) { core::SetShown(o, false); }
 
 using Whole = std::numeric_limits<std::int32_t>;
@@ -191,7 +192,11 @@ core::Routine ZEVGameController::StartGame() {
     }
     if (!xmlWebAddress.empty()) {
         if (QuestionsFromWebBank()->empty()) {
+            // The card says the bank is on its way; the first question or the error screen
+            // takes its place.
+            SetLabel(QuestionText(), kDownloading);
             core::DownloadResult download = co_await engine.Download(xmlWebAddress);
+            SetLabel(QuestionText(), "");
             if (!download.error.empty()) {
                 engine.GetLog().Info(download.error);
                 ShowLoadError(DownloadErrorMessage(download.error));
@@ -216,6 +221,10 @@ core::Routine ZEVGameController::StartGame() {
     co_await core::WaitFixedTick{};
     SetQuestionList();
     StartRoutine(AskQuestion(false));
+}
+
+core::Object* ZEVGameController::QuestionText() const {
+    return questionObject ? questionObject->Find("Text") : nullptr;
 }
 
 void ZEVGameController::ShowLoadError(const std::string& message) {

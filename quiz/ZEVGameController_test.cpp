@@ -132,6 +132,34 @@ TEST_F(ControllerTest, AFailedDownloadShowsItsMessageAndTheQuizDoesNotStart) {
     }
 }
 
+TEST_F(ControllerTest, WhileTheBankDownloadsTheQuestionCardSaysSoUntilTheFirstQuestionOrTheErrorScreen) {
+    struct Case {
+        core::DownloadResult answer;
+        const char* then;  // the card's text once the download ends
+        bool errorScreen;
+    } cases[] = {{{kBank, ""}, "B", false},
+                 {{"", "404 Not Found"}, "", true},
+                 {{"<bank><record></bank>", ""}, "", true}};
+    for (const auto& k : cases) {
+        auto downloader = std::make_unique<core::ScriptedDownloader>();
+        auto& web = *downloader;
+        engine.SetDownloader(std::move(downloader));
+        engine.RunState<QuestionsFromWeb>().questions->clear();
+        web.Answer("https://example.test/bank.xml", k.answer);
+        Load(R"(, "xmlWebAddress": "https://example.test/bank.xml", "randomizeQuestions": false)");
+        for (int frame = 0; frame < 120; ++frame) {
+            StepFrames(engine, 1);
+            ASSERT_EQ(TextOf("Canvas/Question/Text"), "Memuat turun...") << frame;
+        }
+        EXPECT_EQ(web.Pending(), 1u);
+        EXPECT_FALSE(engine.Find("Canvas/ErrorCanvas"));
+        web.CompleteNext();
+        StepFrames(engine, 3);
+        EXPECT_EQ(TextOf("Canvas/Question/Text"), k.then) << k.then;
+        EXPECT_EQ(static_cast<bool>(engine.Find("Canvas/ErrorCanvas")), k.errorScreen) << k.then;
+    }
+}
+
 TEST_F(ControllerTest, ASceneNamesAPackagedBankAndABrokenOneStopsTheLoadNamingTheRecord) {
     engine.GetResources().AddDataText("Banks/Uji", kBank);
     auto& c = Load(R"(, "questions": "Banks/Uji", "startCanvas": "Canvas/StartCanvas")");
