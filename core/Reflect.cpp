@@ -101,13 +101,8 @@ private:
     std::string out_;
 };
 
-// Writes the value one byte past the limit; what goes over is cut, on a character boundary, to
-// leave room for "...".
-template <class Write>
-std::string Bounded(Write write) {
-    BoundedWriter w(limits::kMaxQuotedChars + 1);
-    write(w);
-    std::string text = std::move(w.Text());
+// A text longer than a message quotes, cut on a character boundary to leave room for "...".
+std::string CutToQuoted(std::string text) {
     if (text.size() > limits::kMaxQuotedChars) {
         std::size_t cut = limits::kMaxQuotedChars - 3;
         while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
@@ -115,6 +110,15 @@ std::string Bounded(Write write) {
         text += "...";
     }
     return text;
+}
+
+// Writes the value one byte past the limit; what goes over is cut, on a character boundary, to
+// leave room for "...".
+template <class Write>
+std::string Bounded(Write write) {
+    BoundedWriter w(limits::kMaxQuotedChars + 1);
+    write(w);
+    return CutToQuoted(std::move(w.Text()));
 }
 }  // namespace
 
@@ -183,6 +187,17 @@ private:
     }
     std::vector<Frame> frames_;
 };
+
+// The parser's message ends with the token it stopped in ("last read: '...'"), which can be
+// the rest of the file: it is cut like any quoted value.
+std::string ParserMessage(const std::string& what) {
+    const std::string marker = "last read: '";
+    const std::size_t at = what.rfind(marker);
+    if (at == std::string::npos) return what;
+    std::string token = what.substr(at + marker.size());
+    if (!token.empty() && token.back() == '\'') token.pop_back();
+    return what.substr(0, at + marker.size()) + CutToQuoted(std::move(token)) + "'";
+}
 }  // namespace
 
 Json ParseContentJson(const std::string& text, const std::string& file) {
@@ -194,12 +209,12 @@ Json ParseContentJson(const std::string& text, const std::string& file) {
             throw LoadError(file, check.tooDeepAt,
                             "values nest more than " + std::to_string(limits::kMaxNesting) + " deep");
         }
-        throw LoadError(file, "", "not valid JSON: " + check.error);
+        throw LoadError(file, "", "not valid JSON: " + ParserMessage(check.error));
     }
     try {
         return Json::parse(text);
     } catch (const Json::exception& e) {  // the check above has read the same text
-        throw LoadError(file, "", std::string("not valid JSON: ") + e.what());
+        throw LoadError(file, "", "not valid JSON: " + ParserMessage(e.what()));
     }
 }
 

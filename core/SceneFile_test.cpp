@@ -929,6 +929,16 @@ TEST_F(SceneFileLimits, ObjectsNestedPastTheLimitThroughPrefabsAreRefusedInTheFi
     EXPECT_TRUE(engine.Find(last));
 }
 
+TEST_F(SceneFileLimits, TextThatIsNotJsonIsQuotedCutWhereTheParserStopped) {
+    const std::string unclosed = R"({"objects": [{"name": ")" + std::string(100'000, 'a');
+    EXPECT_FALSE(LoadSceneText(engine, "S", unclosed));
+    const std::string error = LastError();
+    EXPECT_THAT(error, HasSubstr("S.json: /: not valid JSON: "));
+    EXPECT_THAT(error, HasSubstr("last read: '\"aaaa"));
+    EXPECT_THAT(error, ::testing::EndsWith("...'"));
+    EXPECT_LT(error.size(), 400u);
+}
+
 TEST_F(SceneFileLimits, ANameOfAnyLengthIsQuotedCut) {
     const std::string name = "Images/" + std::string(100'000, 'x');
     EXPECT_FALSE(LoadSceneText(engine, "S", R"({"objects": [{"name": "I", "image": {"picture": ")" + name + R"("}}]})"));
