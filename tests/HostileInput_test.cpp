@@ -119,6 +119,12 @@ TEST(HostileInputTest, EachFixtureEndsAsItMustWithinTimeAndMemory) {
         {"children 100,000 deep", {[] { return ChildChain(100'000); }, ABank}, 2, {"H.json: /objects/0/children/0", tooDeep}},
         {"a question of 64 KB", {AQuiz, [] { return Bank(Record(LongText(64 << 10))); }}, 0, {}},
         {"a question of 4 MB", {AQuiz, [] { return Bank(Record(LongText(4 << 20))); }}, 0, {}},
+        {"a number of players of 2^31 - 1", {[] { return QuizScene({{"numberOfPlayers", 2147483647}}).dump(); }, ABank},
+         0, {}},
+        {"a first question of -2^31", {[] { return QuizScene({{"firstQuestion", -2147483647 - 1}}).dump(); }, ABank},
+         0, {}},
+        {"a bank of null", {[] { return QuizScene({{"questions", nullptr}}).dump(); }, ABank},
+         2, {"H.json: /objects/0/children/4/scripts/0/fields/questions: expected an array of Question objects"}},
         {"a broken record of a 64 KB question",
          {AQuiz, [] { return Bank("<record><Question>" + LongText(64 << 10) + "</Question></record>"); }},
          2,
@@ -148,6 +154,37 @@ TEST(HostileInputTest, EachFixtureEndsAsItMustWithinTimeAndMemory) {
         if (c.exitCode == 0) {
             EXPECT_TRUE(fs::exists(dir.File("shot.png")));
         }
+    }
+}
+
+// What a teacher's spreadsheet or a hand-edited dump can hold, given to bijak-bank write: each
+// refused with the line or question and the field, and no bank written.
+TEST(HostileInputTest, TheBankToolRefusesWhatItCannotReadAndWritesNothing) {
+    struct Tool {
+        const char* file;
+        std::string text;
+        std::string says;
+    } cases[] = {
+        {"a.json", R"({"questions": [1]})", "a.json: question 1: expected an object"},
+        {"a.json", R"({"questions": [{"question": "Apa?", "followup": null}]})",
+         "a.json: question 1 (\"Apa?\"): \"followup\" must be a text, found null"},
+        {"a.json", R"({"questions": [{"question": "Apa?", "answers": 5}]})",
+         "a.json: question 1 (\"Apa?\"): \"answers\" must be a list of answers, found 5"},
+        {"a.json", R"({"questions": [{"question": "Apa?", "x": )" + Repeat("[", 100'000) + Repeat("]", 100'000) + "}]}",
+         "a.json: /questions/0/x/0/0/0"},
+        {"a.csv", "\"Soalan tanpa penutup,,100,10\n", "a.csv: line 1, column 1 (field 1): the quoted field"},
+        {"a.csv", "Soalan \"\"kucing\"\",,100,10,,Ya,true,\n", "a.csv: line 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 80));
+        TempDir dir;
+        std::ofstream(dir.File(c.file), std::ios::binary) << c.text;
+        e2e::Result r = e2e::RunBankTool({"write", dir.File(c.file), dir.File("out.xml")});
+        EXPECT_EQ(r.exitCode, 1) << r.err.substr(0, 2000);
+        EXPECT_THAT(r.err, HasSubstr(c.says));
+        EXPECT_LT(r.err.size(), 4000u);
+        EXPECT_LT(r.peakKiB, kMostKiB);
+        EXPECT_FALSE(fs::exists(dir.File("out.xml")));
     }
 }
 
