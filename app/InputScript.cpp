@@ -8,17 +8,34 @@
 #include <cerrno>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "app/Dump.hpp"
+#include "core/Limits.hpp"
+#include "core/Reflect.hpp"
 
 namespace app {
 
+const std::vector<KeyRole> kKnownKeys = {
+    {"Return", "Submit", nullptr, 0},  {"Keypad Enter", "Submit", nullptr, 0}, {"Space", "Submit", nullptr, 0},
+    {"Escape", "Cancel", nullptr, 0},  {"Left", nullptr, "Horizontal", -1},    {"Right", nullptr, "Horizontal", 1},
+    {"A", nullptr, "Horizontal", -1},  {"D", nullptr, "Horizontal", 1},        {"Up", nullptr, "Vertical", 1},
+    {"Down", nullptr, "Vertical", -1}, {"W", nullptr, "Vertical", 1},          {"S", nullptr, "Vertical", -1},
+};
+
 namespace {
-const char* ButtonOfKey(const std::string& key) {
-    if (key == "Return" || key == "Space" || key == "Keypad Enter") return "Submit";
-    if (key == "Escape") return "Cancel";
+const KeyRole* RoleOf(std::string_view key) {
+    for (const auto& role : kKnownKeys) {
+        if (key == role.key) return &role;
+    }
     return nullptr;
+}
+
+std::string KnownKeyNames() {
+    std::string names;
+    for (const auto& role : kKnownKeys) names += (names.empty() ? "" : ", ") + std::string(role.key);
+    return names;
 }
 
 struct KindName {
@@ -26,14 +43,42 @@ struct KindName {
     InputEvent::Kind kind;
 };
 constexpr KindName kKinds[] = {
-    {"click", InputEvent::Kind::Click}, {"tap", InputEvent::Kind::Tap},   {"key", InputEvent::Kind::Key},
+    {"click", InputEvent::Kind::Click},   {"tap", InputEvent::Kind::Tap},   {"key", InputEvent::Kind::Key},
     {"button", InputEvent::Kind::Button}, {"axis", InputEvent::Kind::Axis}, {"dump", InputEvent::Kind::Dump},
 };
 
+// A number that a float holds: finite and within its range (a wider one would not convert).
 bool FiniteFloat(const core::Json& j, float& out) {
     if (!j.is_number()) return false;
-    out = j.get<float>();
-    return std::isfinite(out);
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+// A whole number from 1 to `most`; JSON integers past the range of long long count as too big.
+bool WholeNumber(const core::Json& j, long long most, long long& out) {
+    if (!j.is_number_integer()) return false;
+    if (j.is_number_unsigned() && j.get<unsigned long long>() > static_cast<unsigned long long>(most)) return false;
+    long long n = j.get<long long>();
+    if (n < 1 || n > most) return false;
+    out = n;
+    return true;
+}
+
+// Saturated: a frame this late is never reached, but the sum must not overflow.
+long long FramesLater(long long frame, long long frames) {
+    return frame > std::numeric_limits<long long>::max() - frames ? std::numeric_limits<long long>::max()
+                                                                  : frame + frames;
+}
+
+std::string LinePlace(const std::string& origin, long long line) {
+    return origin + ":" + std::to_string(line) + ": ";
+}
+
+std::string TooManyEvents(std::size_t most) {
+    return "more than " + std::to_string(most) + " events waiting for their frames; a script holds at most " +
+           std::to_string(most) + " at once";
 }
 }  // namespace
 
@@ -41,31 +86,33 @@ void Keyboard::Down(const std::string& key, core::Input& input) {
     if (held_[key]) return;
     held_[key] = true;
     input.PressKey(key);
-    if (const char* button = ButtonOfKey(key)) input.PressButton(button);
+    if (const KeyRole* role = RoleOf(key); role && role->button) input.PressButton(role->button);
 }
 
 void Keyboard::Up(const std::string& key, core::Input& input) {
     if (!held_[key]) return;
     held_[key] = false;
     input.ReleaseKey(key);
-    if (const char* button = ButtonOfKey(key)) input.ReleaseButton(button);
+    if (const KeyRole* role = RoleOf(key); role && role->button) input.ReleaseButton(role->button);
 }
 
 float Keyboard::Axis(const std::string& axis) const {
-    auto on = [&](const char* k) {
-        auto it = held_.find(k);
-        return it != held_.end() && it->second ? 1.0f : 0.0f;
-    };
-    if (axis == "Horizontal") return std::max(on("Right"), on("D")) - std::max(on("Left"), on("A"));
-    if (axis == "Vertical") return std::max(on("Up"), on("W")) - std::max(on("Down"), on("S"));
-    return 0.0f;
+    // Either key of a direction is enough; both directions held cancel out.
+    float up = 0.0f, down = 0.0f;
+    for (const auto& role : kKnownKeys) {
+        if (!role.axis || axis != role.axis) continue;
+        auto it = held_.find(role.key);
+        if (it == held_.end() || !it->second) continue;
+        (role.direction > 0 ? up : down) = 1.0f;
+    }
+    return up - down;
 }
 
-std::optional<InputEvent> ParseInputLine(const std::string& text, const std::string& origin, int line,
-                                         std::string& error) {
+std::optional<InputEvent> ParseInputLine(const std::string& text, const std::string& origin,
+                                         long long line, std::string& error) {
     if (text.find_first_not_of(" \t\r") == std::string::npos) return std::nullopt;
     auto fail = [&](const std::string& why) {
-        error = origin + ":" + std::to_string(line) + ": " + why;
+        error = LinePlace(origin, line) + why;
         return std::nullopt;
     };
     core::Json j = core::Json::parse(text, nullptr, false);
@@ -73,14 +120,18 @@ std::optional<InputEvent> ParseInputLine(const std::string& text, const std::str
     for (const auto& [field, value] : j.items()) {
         bool known = field == "frame" || field == "value" || field == "frames";
         for (const auto& k : kKinds) known = known || field == k.field;
-        if (!known) return fail("unknown field \"" + field + "\"");
+        if (!known) {
+            return fail("unknown field " + core::QuoteText(field) +
+                        "; an event has \"frame\" and one of \"click\", \"tap\", \"key\", \"button\", "
+                        "\"axis\" (with \"value\" and \"frames\"), \"dump\"");
+        }
     }
     InputEvent e;
     e.line = line;
-    if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<long long>() < 1) {
+    auto frame = j.find("frame");
+    if (frame == j.end() || !WholeNumber(*frame, std::numeric_limits<long long>::max(), e.frame)) {
         return fail("needs \"frame\", a whole number from 1");
     }
-    e.frame = j["frame"].get<long long>();
     const KindName* kind = nullptr;
     int kinds = 0;
     for (const auto& k : kKinds) {
@@ -95,11 +146,15 @@ std::optional<InputEvent> ParseInputLine(const std::string& text, const std::str
         if (!v.is_array() || v.size() != 2 || !FiniteFloat(v[0], e.point.x) || !FiniteFloat(v[1], e.point.y)) {
             return fail("\"tap\" needs two finite numbers, [x, y]");
         }
-    } else if (!v.is_string() || v.get<std::string>().empty()) {
+    } else if (!v.is_string() || v.get_ref<const std::string&>().empty()) {
         return fail(std::string("\"") + kind->field + "\" needs " +
                     (e.kind == InputEvent::Kind::Dump ? "a file name" : "a name"));
     } else {
         e.name = v.get<std::string>();
+    }
+    if (e.kind == InputEvent::Kind::Key && !RoleOf(e.name)) {
+        return fail("\"key\" " + core::QuoteText(e.name) + " is not a key the app knows; the keys are " +
+                    KnownKeyNames());
     }
     if (e.kind != InputEvent::Kind::Axis) {
         for (const char* field : {"value", "frames"}) {
@@ -107,58 +162,67 @@ std::optional<InputEvent> ParseInputLine(const std::string& text, const std::str
         }
         return e;
     }
-    if (!j.contains("value") || !FiniteFloat(j["value"], e.value)) return fail("an axis needs a \"value\"");
-    if (j.contains("frames")) {
-        if (!j["frames"].is_number_integer() || j["frames"].get<long long>() < 1) {
-            return fail("\"frames\" needs a whole number from 1");
-        }
-        e.frames = j["frames"].get<long long>();
+    auto value = j.find("value");
+    if (value == j.end() || !FiniteFloat(*value, e.value)) return fail("an axis needs a \"value\"");
+    if (auto frames = j.find("frames");
+        frames != j.end() && !WholeNumber(*frames, core::limits::kMaxEventFrames, e.frames)) {
+        return fail("\"frames\" needs a whole number from 1 to " + std::to_string(core::limits::kMaxEventFrames));
     }
     return e;
 }
 
-InputScript InputScript::Load(const std::string& file, std::string& error) {
+InputScript InputScript::Load(const std::string& file, std::string& error, std::size_t maxEvents) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "cannot read input script \"" + file + "\"";
         return {};
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file, error);
+    return Read(in, file, error, maxEvents);
 }
 
-InputScript InputScript::Parse(const std::string& text, const std::string& origin, std::string& error) {
+InputScript InputScript::Parse(const std::string& text, const std::string& origin, std::string& error,
+                               std::size_t maxEvents) {
+    std::istringstream in(text);
+    return Read(in, origin, error, maxEvents);
+}
+
+InputScript InputScript::Read(std::istream& in, const std::string& origin, std::string& error, std::size_t maxEvents) {
     InputScript script;
     script.origin_ = origin;
-    std::istringstream lines(text);
+    script.maxEvents_ = maxEvents;
     std::string line;
     std::vector<InputEvent> events;
-    for (int number = 1; std::getline(lines, line); ++number) {
+    for (long long number = 1; std::getline(in, line); ++number) {
         std::string why;
         auto e = ParseInputLine(line, origin, number, why);
         if (!why.empty()) {
             error = why;
             return {};
         }
-        if (e) events.push_back(std::move(*e));
+        if (!e) continue;
+        if (events.size() >= maxEvents) {
+            error = LinePlace(origin, number) + TooManyEvents(maxEvents);
+            return {};
+        }
+        events.push_back(std::move(*e));
     }
-    // Same-frame events keep the order of their lines.
+    // Sorted once; same-frame events keep the order of their lines.
     std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.frame < b.frame; });
     script.pending_.assign(std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
-    if (!events.empty()) script.lastFrame_ = events.back().frame;
+    if (!script.pending_.empty()) script.lastFrame_ = script.pending_.back().frame;
     return script;
 }
 
-InputScript InputScript::Stream(int fd, const std::string& origin) {
+InputScript InputScript::Stream(int fd, const std::string& origin, std::size_t maxEvents) {
     InputScript script;
     script.origin_ = origin;
+    script.maxEvents_ = maxEvents;
     script.fd_ = fd;
     return script;
 }
 
 bool InputScript::Add(InputEvent e, long long nextFrame, std::string& error) {
-    auto where = origin_ + ":" + std::to_string(e.line) + ": ";
+    auto where = LinePlace(origin_, e.line);
     if (e.frame < nextFrame) {
         error = where + "frame " + std::to_string(e.frame) + " has already run; the next frame is " +
                 std::to_string(nextFrame);
@@ -167,6 +231,11 @@ bool InputScript::Add(InputEvent e, long long nextFrame, std::string& error) {
     if (e.frame < lastFrame_) {
         error = where + "frame " + std::to_string(e.frame) + " comes after a line for frame " +
                 std::to_string(lastFrame_) + "; lines go in frame order";
+        return false;
+    }
+    // Held events count too: a stream may run for ever, but what it keeps at once is bounded.
+    if (pending_.size() + releases_.size() >= maxEvents_) {
+        error = where + TooManyEvents(maxEvents_);
         return false;
     }
     lastFrame_ = e.frame;
@@ -184,10 +253,14 @@ bool InputScript::TakeLine(const std::string& text, long long nextFrame, std::st
     return !e || Add(std::move(*e), nextFrame, error);
 }
 
-// One read of the stream, waiting until something comes; its whole lines become events.
-bool InputScript::ReadSome(long long nextFrame, std::string& error) {
+// One read of the stream, waiting up to `waitMs` (-1: for ever) for something to come; its
+// whole lines become events. Nothing come yet, or a signal, is no error.
+bool InputScript::ReadSome(long long nextFrame, int waitMs, std::string& error) {
+    pollfd p{fd_, POLLIN, 0};
+    int ready = poll(&p, 1, waitMs);
+    if (ready == 0 || (ready < 0 && errno == EINTR)) return true;
     char buffer[1 << 16];
-    ssize_t n = read(fd_, buffer, sizeof buffer);
+    ssize_t n = ready > 0 ? read(fd_, buffer, sizeof buffer) : -1;
     if (n < 0 && errno == EINTR) return true;
     if (n <= 0) {  // the end, or a stream that cannot be read any more
         ended_ = true;
@@ -206,13 +279,16 @@ bool InputScript::ReadSome(long long nextFrame, std::string& error) {
 
 bool InputScript::Fetch(long long frame, std::string& error) {
     if (fd_ < 0 || lastFrame_ >= frame) return true;
+    // Waiting in short steps, so that a request to stop is seen within one.
+    constexpr int kStopCheckMs = 100;
     while (!ended_ && lastFrame_ < frame) {
-        if (!ReadSome(frame, error)) return false;
+        if (StopAsked()) return true;
+        if (!ReadSome(frame, stop_ ? kStopCheckMs : -1, error)) return false;
     }
     // The rest of what was sent with it: the lines of one frame written at once all count.
     pollfd p{fd_, POLLIN, 0};
     while (!ended_ && poll(&p, 1, 0) > 0) {
-        if (!ReadSome(frame, error)) return false;
+        if (!ReadSome(frame, 0, error)) return false;
     }
     return true;
 }
@@ -232,8 +308,8 @@ bool InputScript::Apply(long long frame, core::Engine& engine, Keyboard& keyboar
             case InputEvent::Kind::Click: {
                 core::ObjectRef target = engine.Find(e.name);
                 if (!target) {
-                    error = origin_ + ":" + std::to_string(e.line) + ": no shown object \"" + e.name +
-                            "\" at frame " + std::to_string(frame);
+                    error = LinePlace(origin_, e.line) + "no shown object " + core::QuoteText(e.name) + " at frame " +
+                            std::to_string(frame);
                     return false;
                 }
                 core::Vec2 centre{0, 0};
@@ -250,15 +326,15 @@ bool InputScript::Apply(long long frame, core::Engine& engine, Keyboard& keyboar
             }
             case InputEvent::Kind::Key:
                 keyboard.Down(e.name, input);
-                releases_.emplace(frame + 1, std::move(e));
+                releases_.emplace(FramesLater(frame, 1), std::move(e));
                 break;
             case InputEvent::Kind::Button:
                 input.PressButton(e.name);
-                releases_.emplace(frame + 1, std::move(e));
+                releases_.emplace(FramesLater(frame, 1), std::move(e));
                 break;
             case InputEvent::Kind::Axis:
                 input.SetAxis(e.name, e.value);
-                releases_.emplace(frame + e.frames, std::move(e));
+                releases_.emplace(FramesLater(frame, e.frames), std::move(e));
                 break;
             case InputEvent::Kind::Dump: dumpsDue_.push_back(std::move(e.name)); break;
         }
@@ -272,7 +348,7 @@ bool InputScript::BeforeFrame(long long frame, core::Engine& engine, Keyboard& k
         exitCode = 2;
         return false;
     }
-    if (Streaming() && lastFrame_ < frame) {  // the stream ended with nothing more to run
+    if (Streaming() && lastFrame_ < frame) {  // the stream ended, or stopped, with nothing more to run
         exitCode = 0;
         return false;
     }

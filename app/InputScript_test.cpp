@@ -1,12 +1,16 @@
 // The scripted input: its line format, the events reaching the engine at their frames, and
 // lines streamed in as a run goes.
+#include "app/InputScript.hpp"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
-#include "app/InputScript.hpp"
+#include "core/Limits.hpp"
 
 namespace app {
 namespace {
@@ -30,6 +34,14 @@ TEST(InputScriptTest, GoodLinesGiveTheirEvents) {
         {R"({"frame": 95, "button": "Submit"})", Kind::Button, 95, "Submit", {}, 0, 1},
         {R"({"frame": 100, "axis": "Horizontal", "value": -1, "frames": 3})", Kind::Axis, 100, "Horizontal", {}, -1, 3},
         {R"({"frame": 120, "dump": "/tmp/a.json"})", Kind::Dump, 120, "/tmp/a.json", {}, 0, 1},
+        // The last frame a number can name, held as long as an axis may be.
+        {R"({"frame": 9223372036854775807, "axis": "V", "value": 3e38, "frames": 5184000})",
+         Kind::Axis,
+         9223372036854775807LL,
+         "V",
+         {},
+         3e38f,
+         core::limits::kMaxEventFrames},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -49,44 +61,130 @@ TEST(InputScriptTest, GoodLinesGiveTheirEvents) {
     EXPECT_EQ(error, "");
 }
 
-TEST(InputScriptTest, BadLinesNameTheirLineAndWhatIsWrong) {
+TEST(InputScriptTest, BadLinesNameTheirLineTheirFieldAndWhatIsWrong) {
     const std::string kinds = R"(needs exactly one of "click", "tap", "key", "button", "axis", "dump")";
+    const std::string fields = R"(; an event has "frame" and one of "click", "tap", "key", "button", "axis" (with )"
+                               R"("value" and "frames"), "dump")";
+    const std::string keys =
+        "is not a key the app knows; the keys are Return, Keypad Enter, Space, Escape, Left, "
+        "Right, A, D, Up, Down, W, S";
+    const std::string frames = R"("frames" needs a whole number from 1 to 5184000)";
     struct Case {
-        const char* text;
+        std::string text;
         std::string error;
     } cases[] = {
-        {"not json", "in:3: not a JSON object"},
-        {"[1, 2]", "in:3: not a JSON object"},
-        {R"({"frame": 1, "tap": [1, 2], "fingers": 2})", R"(in:3: unknown field "fingers")"},
-        {R"({"frame": 1, "Click": "A"})", R"(in:3: unknown field "Click")"},
-        {R"({"click": "A"})", R"(in:3: needs "frame", a whole number from 1)"},
-        {R"({"frame": 0, "key": "Escape"})", R"(in:3: needs "frame", a whole number from 1)"},
-        {R"({"frame": 2.5, "key": "Escape"})", R"(in:3: needs "frame", a whole number from 1)"},
-        {R"({"frame": 2})", "in:3: " + kinds},
-        {R"({"frame": 2, "key": "Escape", "tap": [1, 2]})", "in:3: " + kinds},
-        {R"({"frame": 2, "tap": [1]})", R"(in:3: "tap" needs two finite numbers, [x, y])"},
-        {R"({"frame": 2, "tap": [1, 2, 3]})", R"(in:3: "tap" needs two finite numbers, [x, y])"},
-        {R"({"frame": 2, "tap": [1, "2"]})", R"(in:3: "tap" needs two finite numbers, [x, y])"},
-        {R"({"frame": 2, "tap": {"x": 1, "y": 2}})", R"(in:3: "tap" needs two finite numbers, [x, y])"},
-        {R"({"frame": 2, "tap": [1, 1e300]})", R"(in:3: "tap" needs two finite numbers, [x, y])"},
-        {R"({"frame": 2, "tap": "640,360"})", R"(in:3: "tap" needs two finite numbers, [x, y])"},
-        {R"({"frame": 2, "dump": ""})", R"(in:3: "dump" needs a file name)"},
-        {R"({"frame": 2, "dump": 1})", R"(in:3: "dump" needs a file name)"},
-        {R"({"frame": 2, "click": ""})", R"(in:3: "click" needs a name)"},
-        {R"({"frame": 2, "tap": [1, 2], "frames": 3})", R"(in:3: "frames" goes only with "axis")"},
-        {R"({"frame": 2, "key": "A", "value": 1})", R"(in:3: "value" goes only with "axis")"},
-        {R"({"frame": 2, "axis": "Horizontal"})", R"(in:3: an axis needs a "value")"},
-        {R"({"frame": 2, "axis": "Horizontal", "value": 1, "frames": 0})", R"(in:3: "frames" needs a whole number from 1)"},
+        {"not json", "not a JSON object"},
+        {"[1, 2]", "not a JSON object"},
+        {R"({"frame": 1, "tap": [1, 2], "fingers": 2})", R"(unknown field "fingers")" + fields},
+        {R"({"frame": 1, "Click": "A"})", R"(unknown field "Click")" + fields},
+        {R"({"frame": 1, "key": "A", "durasi": 2})", R"(unknown field "durasi")" + fields},
+        {R"({"click": "A"})", R"(needs "frame", a whole number from 1)"},
+        {R"({"frame": 0, "key": "Escape"})", R"(needs "frame", a whole number from 1)"},
+        {R"({"frame": 2.5, "key": "Escape"})", R"(needs "frame", a whole number from 1)"},
+        {R"({"frame": 18446744073709551615, "key": "Escape"})", R"(needs "frame", a whole number from 1)"},
+        {R"({"frame": 9223372036854775808, "key": "Escape"})", R"(needs "frame", a whole number from 1)"},
+        {R"({"frame": 2})", kinds},
+        {R"({"frame": 2, "key": "Escape", "tap": [1, 2]})", kinds},
+        {R"({"frame": 2, "tap": [1]})", R"("tap" needs two finite numbers, [x, y])"},
+        {R"({"frame": 2, "tap": [1, 2, 3]})", R"("tap" needs two finite numbers, [x, y])"},
+        {R"({"frame": 2, "tap": [1, "2"]})", R"("tap" needs two finite numbers, [x, y])"},
+        {R"({"frame": 2, "tap": {"x": 1, "y": 2}})", R"("tap" needs two finite numbers, [x, y])"},
+        {R"({"frame": 2, "tap": [1, 1e300]})", R"("tap" needs two finite numbers, [x, y])"},
+        {R"({"frame": 2, "tap": [1, 3.5e38]})", R"("tap" needs two finite numbers, [x, y])"},
+        {R"({"frame": 2, "tap": "640,360"})", R"("tap" needs two finite numbers, [x, y])"},
+        {R"({"frame": 2, "dump": ""})", R"("dump" needs a file name)"},
+        {R"({"frame": 2, "dump": 1})", R"("dump" needs a file name)"},
+        {R"({"frame": 2, "click": ""})", R"("click" needs a name)"},
+        {R"({"frame": 2, "key": "F5"})", R"("key" "F5" )" + keys},
+        {R"({"frame": 2, "key": "escape"})", R"("key" "escape" )" + keys},
+        {R"({"frame": 2, "key": "Submit"})", R"("key" "Submit" )" + keys},
+        {R"({"frame": 2, "key": ")" + std::string(200, 'Q') + R"("})", R"("key" ")" + std::string(50, 'Q')},
+        {R"({"frame": 2, "tap": [1, 2], "frames": 3})", R"("frames" goes only with "axis")"},
+        {R"({"frame": 2, "key": "A", "value": 1})", R"("value" goes only with "axis")"},
+        {R"({"frame": 2, "axis": "Horizontal"})", R"(an axis needs a "value")"},
+        {R"({"frame": 2, "axis": "Horizontal", "value": 1e39})", R"(an axis needs a "value")"},
+        {R"({"frame": 2, "axis": "Horizontal", "value": 1, "frames": 0})", frames},
+        {R"({"frame": 2, "axis": "Horizontal", "value": 1, "frames": -4})", frames},
+        {R"({"frame": 2, "axis": "Horizontal", "value": 1, "frames": 5184001})", frames},
+        {R"({"frame": 2, "axis": "Horizontal", "value": 1, "frames": 9223372036854775807})", frames},
+        {R"({"frame": 2, "axis": "Horizontal", "value": 1, "frames": 18446744073709551615})", frames},
+        {R"({"frame": 2, "axis": "Horizontal", "value": 1, "frames": 1e30})", frames},
     };
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(ParseInputLine(c.text, "in", 3, error)) << c.text;
-        EXPECT_EQ(error, c.error) << c.text;
+        // A long name is quoted only as far as a message shows it.
+        std::string expected = "in:3: " + c.error;
+        EXPECT_EQ(error.substr(0, expected.size()), expected) << c.text;
+        EXPECT_LT(error.size(), 300u) << c.text;
     }
-    // A whole script names the line in its file.
+}
+
+TEST(InputScriptTest, ABadScriptNamesTheLineOfTheEventInItsFile) {
+    struct Case {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"{\"frame\": 1, \"click\": \"A\"}\n\nnot json", "in.jsonl:3: not a JSON object"},
+        {"\n{\"frame\": 1, \"key\": \"Escape\"}\n{\"frame\": 1, \"key\": \"Tab\"}",
+         "in.jsonl:3: \"key\" \"Tab\" is not a key the app knows"},
+        {"{\"frame\": 1, \"axis\": \"Horizontal\", \"value\": 1, \"frames\": 9223372036854775807}",
+         "in.jsonl:1: \"frames\" needs a whole number from 1 to 5184000"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        InputScript s = InputScript::Parse(c.text, "in.jsonl", error);
+        EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.text;
+        EXPECT_TRUE(s.Empty());
+    }
+}
+
+TEST(InputScriptTest, AScriptHoldsAtMostItsLimitOfEvents) {
+    const std::string line = "{\"frame\": 1, \"button\": \"Submit\"}\n";
     std::string error;
-    InputScript::Parse("{\"frame\": 1, \"click\": \"A\"}\n\nnot json", "in.jsonl", error);
-    EXPECT_EQ(error, "in.jsonl:3: not a JSON object");
+    // The limit itself, blank lines beside, is fine; one more event is refused where it comes.
+    InputScript::Parse(line + "\n" + line + line, "in", error, 3);
+    EXPECT_EQ(error, "");
+    InputScript::Parse(line + "\n" + line + line + line, "in", error, 3);
+    EXPECT_EQ(error, "in:5: more than 3 events waiting for their frames; a script holds at most 3 at once");
+    // The real limit is the one the limits name.
+    EXPECT_EQ(error.find("more than"), std::string("in:5: ").size());
+}
+
+TEST(KeyboardTest, KeysMakeTheirButtonsAndAxesAsTheAppReadsThem) {
+    struct Case {
+        std::vector<std::string> held;
+        float horizontal, vertical;
+        const char* button;  // down with the keys, if any
+    } cases[] = {
+        {{"Right"}, 1, 0, nullptr},     {{"A"}, -1, 0, nullptr},
+        {{"Left", "D"}, 0, 0, nullptr}, {{"D", "Right"}, 1, 0, nullptr},
+        {{"Up", "W"}, 0, 1, nullptr},   {{"S", "Right"}, 1, -1, nullptr},
+        {{"Return"}, 0, 0, "Submit"},   {{"Keypad Enter"}, 0, 0, "Submit"},
+        {{"Space"}, 0, 0, "Submit"},    {{"Escape"}, 0, 0, "Cancel"},
+        {{"F5"}, 0, 0, nullptr},  // a real key the app has no use for
+    };
+    for (const auto& c : cases) {
+        core::Engine engine;
+        Keyboard keyboard;
+        core::Input& input = engine.GetInput();
+        for (const auto& key : c.held) keyboard.Down(key, input);
+        engine.Step(1.0f / 60);
+        std::string what = c.held[0];
+        EXPECT_EQ(keyboard.Axis("Horizontal"), c.horizontal) << what;
+        EXPECT_EQ(keyboard.Axis("Vertical"), c.vertical) << what;
+        EXPECT_TRUE(input.GetKeyDown(c.held[0])) << what;
+        for (const char* button : {"Submit", "Cancel"}) {
+            EXPECT_EQ(input.GetButtonDown(button), c.button && std::string(c.button) == button)
+                << what << " " << button;
+        }
+        for (const auto& key : c.held) keyboard.Up(key, input);
+        engine.Step(1.0f / 60);
+        EXPECT_EQ(keyboard.Axis("Horizontal"), 0) << what;
+        if (c.button) {
+            EXPECT_TRUE(input.GetButtonUp(c.button)) << what;
+        }
+    }
 }
 
 // A button in the lower left quarter of the default 1280x720 canvas: canvas units 190..290 by
@@ -140,6 +238,43 @@ TEST_F(ScriptedEngine, ClicksTapsKeysAndAxesReachTheEngineAtTheirFramesInAnyOrde
     EXPECT_EQ(error, "in:1: no shown object \"Canvas/Nowhere\" at frame 1");
 }
 
+TEST_F(ScriptedEngine, AHundredThousandEventsInOneFrameAllReachIt) {
+    // 50,000 taps on the button and 50,000 buttons of their own names, all for frame 2, with
+    // lines for frames 1 and 3 among them: each frame gets its own, in the order of the lines.
+    constexpr int kEach = 50'000;
+    std::string text;
+    for (int i = 0; i < kEach; ++i) {
+        text += "{\"frame\": 2, \"tap\": [240, 560]}\n{\"frame\": 2, \"button\": \"B" + std::to_string(i) + "\"}\n";
+        if (i == kEach / 2) text += "{\"frame\": 3, \"key\": \"Escape\"}\n{\"frame\": 1, \"button\": \"First\"}\n";
+    }
+    auto started = std::chrono::steady_clock::now();
+    std::string error;
+    InputScript s = InputScript::Parse(text, "in", error);
+    ASSERT_EQ(error, "");
+    core::Input& in = engine.GetInput();
+    ASSERT_TRUE(s.Apply(1, engine, keyboard, error)) << error;
+    engine.Step(1.0f / 60);
+    EXPECT_TRUE(in.GetButtonDown("First"));
+    EXPECT_FALSE(in.GetButtonDown("B0"));
+    EXPECT_EQ(clicks, 0);
+    ASSERT_TRUE(s.Apply(2, engine, keyboard, error)) << error;
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(clicks, kEach);
+    int down = 0;
+    for (int i = 0; i < kEach; ++i) down += in.GetButtonDown("B" + std::to_string(i));
+    EXPECT_EQ(down, kEach);
+    EXPECT_FALSE(in.GetKeyDown("Escape"));
+    ASSERT_TRUE(s.Apply(3, engine, keyboard, error)) << error;
+    engine.Step(1.0f / 60);
+    EXPECT_TRUE(in.GetKeyDown("Escape"));
+    int up = 0;
+    for (int i = 0; i < kEach; ++i) up += in.GetButtonUp("B" + std::to_string(i));
+    EXPECT_EQ(up, kEach);
+    EXPECT_TRUE(s.Empty());
+    // Only against a hang: an event costs the same however many share its frame.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::minutes(2));
+}
+
 // A pipe standing in for standard input; the writing end is closed to end the input.
 struct Pipe {
     int fds[2];
@@ -186,7 +321,7 @@ TEST_F(ScriptedEngine, StreamedLinesGoInFrameOrderAndNeverIntoThePast) {
     {
         Pipe in;
         InputScript s = InputScript::Stream(in.fds[0], "stdin");
-        in.Send("{\"frame\": 5, \"key\": \"A\"}\n{\"frame\": 4, \"key\": \"B\"}\n");
+        in.Send("{\"frame\": 5, \"key\": \"A\"}\n{\"frame\": 4, \"key\": \"D\"}\n");
         EXPECT_FALSE(s.BeforeFrame(1, engine, keyboard, code, error));
         EXPECT_EQ(code, 2);
         EXPECT_EQ(error, "stdin:2: frame 4 comes after a line for frame 5; lines go in frame order");
@@ -196,12 +331,31 @@ TEST_F(ScriptedEngine, StreamedLinesGoInFrameOrderAndNeverIntoThePast) {
         InputScript s = InputScript::Stream(in.fds[0], "stdin");
         in.Send("{\"frame\": 1, \"key\": \"A\"}\n");
         ASSERT_TRUE(s.BeforeFrame(1, engine, keyboard, code, error)) << error;
-        in.Send("{\"frame\": 1, \"key\": \"B\"}\n");
+        in.Send("{\"frame\": 1, \"key\": \"D\"}\n");
         error.clear();
         EXPECT_FALSE(s.BeforeFrame(2, engine, keyboard, code, error));
         EXPECT_EQ(code, 2);
         EXPECT_EQ(error, "stdin:2: frame 1 has already run; the next frame is 2");
     }
+}
+
+TEST_F(ScriptedEngine, AStreamWaitingForItsNextLineStopsWhenAsked) {
+    Pipe in;
+    InputScript s = InputScript::Stream(in.fds[0], "stdin");
+    in.Send("{\"frame\": 1, \"key\": \"A\"}\n");
+    int asked = 0;
+    s.StopWaitingWhen([&] { return ++asked >= 3; });
+    int code = -1;
+    std::string error;
+    ASSERT_TRUE(s.BeforeFrame(1, engine, keyboard, code, error)) << error;
+    // Nothing comes for frame 2: the wait ends at the third question, not at an input that
+    // never comes (the pipe closes only when the test ends).
+    auto waiting = std::async(std::launch::async, [&] { return s.BeforeFrame(2, engine, keyboard, code, error); });
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_FALSE(waiting.get());
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(asked, 3);
 }
 
 }  // namespace
