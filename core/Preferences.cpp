@@ -479,6 +479,10 @@ void FilePreferences::Save() {
                 return;
             }
         }
+        if (reportSaves_) {
+            log_.Info("preferences saved to '" + file_.string() + "': " +
+                      std::to_string(values_.size()) + " entries");
+        }
     } catch (const std::exception& e) {
         log_.Error(failed + e.what());
     }

@@ -48,6 +48,12 @@ public:
 
     const std::filesystem::path& File() const { return file_; }
 
+    // With reports on, every save says in the log, once the new contents have replaced the file
+    // and the directory is synced, "preferences saved to 'FILE': N entries": a run watched from
+    // outside (a test that kills it) then knows which writes it may count on. Off by default, so
+    // that a store is silent unless something goes wrong.
+    void ReportSaves(bool on) { reportSaves_ = on; }
+
 private:
     void Load();
     void Save();
@@ -55,6 +61,7 @@ private:
     std::filesystem::path file_;
     Log& log_;
     std::map<std::string, float> values_;
+    bool reportSaves_ = false;
 };
 
 }  // namespace core
