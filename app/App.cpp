@@ -4,8 +4,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <signal.h>
 
+#include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -149,6 +152,39 @@ private:
     bool keysChanged_ = false;
 };
 
+// The signal that asked the run to stop, or 0: the process's one piece of state outside the
+// engine, because a signal handler can reach nothing else. The handler only sets it; the frame
+// loop looks at it once a frame and ends the run as a quit does.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) { stopSignal = signal; }
+
+// SIGTERM and SIGINT for the length of a run. The first one restores the default action, so a
+// second one ends the process at once, whatever the run is busy with.
+class StopSignals {
+public:
+    StopSignals() {
+        stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;  // and no SA_RESTART: a blocking wait returns early
+        for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &old_[i]);
+    }
+    ~StopSignals() {
+        for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &old_[i], nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    static bool Asked() { return stopSignal != 0; }
+    static const char* Name() { return stopSignal == SIGINT ? "SIGINT" : "SIGTERM"; }
+
+private:
+    static constexpr std::array<int, 2> kSignals{SIGTERM, SIGINT};
+    std::array<struct sigaction, 2> old_{};
+};
+
 struct SdlLibraries {
     bool ok = false;
     explicit SdlLibraries(bool video) {
@@ -180,6 +216,9 @@ int Run(const Options& options) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // SIGTERM and SIGINT are the run's own (StopSignals), not turned into a window's close.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    StopSignals stopSignals;
     if (options.headless) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     SdlLibraries sdl(!options.headless);
     if (!sdl.ok) return 1;
@@ -221,6 +260,7 @@ int Run(const Options& options) {
     InputScript script;
     if (options.inputFile == "-") {
         script = InputScript::Stream(0, "stdin");
+        script.StopWaitingWhen(StopSignals::Asked);
     } else if (!options.inputFile.empty()) {
         script = InputScript::Load(options.inputFile, error);
         if (!error.empty()) {
@@ -282,9 +322,11 @@ int Run(const Options& options) {
         std::uint64_t lastFingerprint = 0;
         bool mustDraw = true;
         long long frame = 0;
+        long long framesRun = 0;
         core::ObjectRef pressed;
         auto last = std::chrono::steady_clock::now();
         while (true) {
+            if (StopSignals::Asked()) break;
             auto frameStart = std::chrono::steady_clock::now();
             int w = options.windowWidth, h = options.windowHeight;
             if (window) SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
@@ -312,7 +354,8 @@ int Run(const Options& options) {
             if (options.headless) {
                 // A headless run waits for the downloads under way, so that a download always
                 // ends between the same two frames and a run is the same every time.
-                while (engine.GetDownloader().InFlight() > 0) SDL_Delay(1);
+                while (engine.GetDownloader().InFlight() > 0 && !StopSignals::Asked()) SDL_Delay(1);
+                if (StopSignals::Asked()) break;
             }
             double dt = kFrameTime;
             if (!options.headless) {
@@ -321,6 +364,7 @@ int Run(const Options& options) {
             }
             last = frameStart;
             engine.Step(static_cast<float>(dt));
+            framesRun = frame;
             audio.Sync();
             if (engine.SceneLoads() != loads) {
                 loads = engine.SceneLoads();
@@ -352,6 +396,9 @@ int Run(const Options& options) {
                 double rest = kFrameTime - busy;  // seconds
                 if (rest > 0) SDL_Delay(static_cast<Uint32>(rest * 1000.0));
             }
+        }
+        if (StopSignals::Asked()) {
+            std::cerr << "bijak: " << StopSignals::Name() << ": stopped after " << framesRun << " frames\n";
         }
         if (!options.screenshot.empty()) {
             int w = options.windowWidth, h = options.windowHeight;

@@ -1,7 +1,11 @@
 // The bijak binary from the command line, headless: screenshots, dumps, stored preferences,
-// scripted input and its exit codes.
+// scripted input, its exit codes and the signals that stop it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -85,6 +89,68 @@ TEST(CliTest, ExitCodesForBadCommandLinesScenesAndInput) {
         auto r = RunBijak(c.args);
         EXPECT_EQ(r.exitCode, c.code) << c.args[1] << ": " << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+// SIGTERM and SIGINT end a run at its next frame as a quit does: the dump asked for on the
+// command line is written, the stored preferences are there for the next run, the exit code is
+// 0. A run busy with a long --frames count and one waiting for its next input line alike.
+TEST(CliTest, SigtermAndSigintEndARunCleanlyAtItsNextFrame) {
+    struct Case {
+        const char* what;
+        int signal;
+        bool stream;  // the input comes on standard input, and stops coming
+    } cases[] = {
+        {"SIGTERM in a long run", SIGTERM, false},
+        {"SIGINT in a long run", SIGINT, false},
+        {"SIGTERM while the input waits", SIGTERM, true},
+    };
+    const std::vector<std::string> environment = {"SDL_AUDIODRIVER=dummy",
+                                                  "LSAN_OPTIONS=suppressions=" BIJAK_SOURCE_DIR "/tests/lsan.supp"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        // The dump of frame 5 says the run is in its frames.
+        std::string ready = dir.File("ready.json"), script = R"({"frame": 5, "dump": ")" + ready + "\"}\n";
+        std::vector<std::string> args{BIJAK_BINARY, "--headless", "--data-dir", dir.File("data"), "--pref",
+                                      "SoundVolume=0", "--dump", dir.File("end.json")};
+        int input[2] = {-1, -1};
+        if (c.stream) {
+            ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+            ASSERT_EQ(write(input[1], script.data(), script.size()), static_cast<ssize_t>(script.size()));
+            args.insert(args.end(), {"--input", "-"});
+        } else {
+            std::ofstream(dir.File("in.jsonl")) << script;
+            args.insert(args.end(), {"--frames", "100000000", "--input", dir.File("in.jsonl")});
+        }
+        // The child's standard input is the pipe, whose writing end only the test holds.
+        int savedInput = dup(0);
+        if (c.stream) dup2(input[0], 0);
+        pid_t pid = e2e::Spawn(args, environment, dir.File("out"), dir.File("err"));
+        if (c.stream) {
+            dup2(savedInput, 0);
+            close(input[0]);
+        }
+        close(savedInput);
+        ASSERT_GT(pid, 0);
+        bool running = e2e::WaitForFile(ready, std::chrono::minutes(1));
+        kill(pid, c.signal);
+        // A guard against a run that does not stop, not a measure of how soon it does.
+        int code = e2e::WaitExit(pid, std::chrono::seconds(30));
+        if (c.stream) close(input[1]);
+        ASSERT_TRUE(running) << ReadFile(dir.File("err"));
+        std::string err = ReadFile(dir.File("err"));
+        EXPECT_EQ(code, 0) << err;
+        EXPECT_NE(err.find(std::string("bijak: ") + (c.signal == SIGINT ? "SIGINT" : "SIGTERM") + ": stopped after "),
+                  std::string::npos)
+            << err;
+        Json end = Json::parse(ReadFile(dir.File("end.json")), nullptr, false);
+        ASSERT_TRUE(end.is_object()) << err;
+        EXPECT_GE(end["frame"], 5);
+        EXPECT_LT(end["frame"], 100000000);
+        auto next = RunBijak({"--headless", "--data-dir", dir.File("data"), "--dump", dir.File("next.json")});
+        ASSERT_EQ(next.exitCode, 0) << next.err;
+        EXPECT_EQ(Json::parse(ReadFile(dir.File("next.json")))["prefs"]["SoundVolume"], 0);
     }
 }
 
