@@ -5,10 +5,12 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 #include "app/Content.hpp"
 #include "app/Renderer.hpp"
+#include "core/Limits.hpp"
 
 namespace app {
 namespace {
@@ -132,6 +134,80 @@ TEST_F(RendererTest, TheSelectedButtonGetsAFrameUnlessTheSceneMarksItItself) {
     EXPECT_GT(goldPixels(), 2000);  // the band around the button
     selection.showSelection = false;
     EXPECT_EQ(goldPixels(), 0);
+}
+
+std::string Repeat(const std::string& s, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += s;
+    return out;
+}
+
+TEST(DrawnTextTest, ShortTextIsDrawnWholeALongOneCutOnACharacterAfterItsLastWord) {
+    constexpr std::size_t kMost = core::limits::kMaxDrawnTextBytes;
+    const std::string ellipsis = "\u2026";
+    const std::size_t room = kMost - ellipsis.size();  // 4093: bytes of text beside the ellipsis
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t drawn;  // bytes of the text kept; all of them: no ellipsis
+    } cases[] = {
+        {"empty", "", 0},
+        {"short", "Skor 10", 7},
+        {"Malay and the CJK title", "Tahniah! 成績", 15},
+        {"at the limit", std::string(kMost, 'a'), kMost},
+        {"one byte over", std::string(kMost + 1, 'a'), room},
+        {"64 KB", std::string(64 << 10, 'a'), room},
+        // 2-, 3- and 4-byte characters: the cut at 4093 falls inside one, which is left out whole.
+        {"two-byte characters", Repeat("\u00e9", kMost), 4092},
+        {"three-byte characters", Repeat("\u6210", kMost), 4092},
+        {"four-byte characters", Repeat("\U0001F600", kMost), 4092},
+        {"a space before the cut", std::string(room - 1, 'a') + " " + std::string(100, 'b'), room - 1},
+        {"blanks before the cut", std::string(room - 4, 'a') + " \t\r\n" + std::string(100, 'b'), room - 4},
+        {"a word across the cut", std::string(room - 3, 'a') + " " + std::string(100, 'b'), room},
+        {"only spaces", std::string(kMost + 10, ' '), 0},
+        // Not UTF-8 there: at most three bytes go back.
+        {"continuation bytes only", std::string(kMost + 10, '\x80'), room - 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DrawnBytes(c.text), c.drawn);
+        std::string drawn = DrawnText(c.text);
+        if (c.drawn == c.text.size()) {
+            EXPECT_EQ(drawn, c.text);
+        } else {
+            EXPECT_EQ(drawn, c.text.substr(0, c.drawn) + ellipsis);
+            EXPECT_LE(drawn.size(), kMost);
+        }
+    }
+}
+
+TEST_F(RendererTest, LabelsOf64KilobytesAnd4MegabytesAreDrawnFromTheirCutText) {
+    core::ObjectRef label = engine.CreateObject("Question");
+    label->Rect().sizeDelta = {1000, 600};
+    auto& text = label->Add<core::Text>();
+    text.fontSize = 24;
+    text.color = {0, 0, 0, 1};
+    const std::string sentence = "Kucing itu tidur di atas kerusi. ";
+    auto longText = [&](std::size_t bytes, const std::string& end) {
+        return Repeat(sentence, bytes / sentence.size() + 1).substr(0, bytes) + end;
+    };
+    for (std::size_t bytes : {std::size_t{64} << 10, std::size_t{4} << 20}) {
+        SCOPED_TRACE(bytes);
+        auto started = std::chrono::steady_clock::now();
+        text.text = longText(bytes, "");
+        std::vector<bool> whole = Draw();
+        std::size_t textures = renderer->CachedTextures();
+        EXPECT_GT(Count(whole), 1000);
+        // The cache keys the texture by what was drawn: the cut text, and the same long text with
+        // another end, find the texture already made.
+        text.text = DrawnText(longText(bytes, ""));
+        EXPECT_EQ(Draw(), whole);
+        text.text = longText(bytes, " Tamat.");
+        EXPECT_EQ(Draw(), whole);
+        EXPECT_EQ(renderer->CachedTextures(), textures);
+        // Only against a hang: the whole text would take minutes to lay out, or never end.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::minutes(2));
+    }
 }
 
 TEST(CanvasViewTest, FitsTheCanvasAndMapsBothWays) {
