@@ -8,7 +8,7 @@
 // then the best score of the level the autoplayer wins. What a run reported done is what its
 // output says: each "preferences saved" line of its log counts one write, the autoplayer's
 // result line all of them. The moment of a kill is drawn (seeded) as a save to wait for, seen
-// as its temporary file appears, and a delay after it; runs go in several data directories at
+// as the file it wrote is closed, and a delay after it; runs go in several data directories at
 // once.
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -86,7 +86,8 @@ std::vector<std::string> Arguments(const std::string& dataDir, long long counter
 // lengthen the runs that are not killed.
 const std::vector<std::string> kEnvironment = {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
 
-// When to kill: `delay` after the `save`-th save of the run began (0: after the start).
+// When to kill: `delay` after the `save`-th save of the run closed what it wrote (0: after the
+// start).
 struct KillAt {
     int save = 0;
     std::chrono::microseconds delay{0};
@@ -95,7 +96,7 @@ struct KillAt {
 struct Run {
     int exitCode = -1;  // 128 + 9 when the kill ended it
     double seconds = 0;
-    std::vector<double> saveStarts;  // seconds after the start at which each save's temporary appeared
+    std::vector<double> saves;  // seconds after the start at which each save closed what it wrote
     std::string out, err;
     bool tempLeft = false;  // a temporary of this run was there after it: killed inside a save
     std::string problem;    // why it could not be started or watched
@@ -118,7 +119,7 @@ Run RunAndKill(const std::vector<std::string>& args, const std::string& scratch,
     Run run;
     const std::string outFile = scratch + "/out", errFile = scratch + "/err";
     Fd watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
-    if (watch.fd < 0 || ::inotify_add_watch(watch.fd, dataDir.c_str(), IN_CREATE) < 0) {
+    if (watch.fd < 0 || ::inotify_add_watch(watch.fd, dataDir.c_str(), IN_CLOSE_WRITE) < 0) {
         run.problem = "cannot watch " + dataDir + ": " + std::strerror(errno);
         return run;
     }
@@ -146,9 +147,9 @@ Run RunAndKill(const std::vector<std::string>& args, const std::string& scratch,
             for (ssize_t at = 0; at < n;) {
                 const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
                 at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-                if (e->len == 0 || std::string(e->name).rfind(kTemp, 0) != 0) continue;
-                run.saveStarts.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-                if (kill && kill->save == static_cast<int>(run.saveStarts.size())) deadline = Clock::now() + kill->delay;
+                if (e->len == 0) continue;
+                run.saves.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+                if (kill && kill->save == static_cast<int>(run.saves.size())) deadline = Clock::now() + kill->delay;
             }
         }
     }
@@ -229,14 +230,14 @@ void KillInOneFolder(int worker, int kills, Tally& tally) {
     const std::vector<Write> firstWrites = WritesOfRun(0, bestScore);
     for (const Write& w : firstWrites) expected[w.key] = w.value;
     Loaded first = Load(dataDir);
-    if (full.exitCode != 0 || bestScore <= 0 || full.saveStarts.size() != firstWrites.size() ||
+    if (full.exitCode != 0 || bestScore <= 0 || full.saves.size() != firstWrites.size() ||
         !first.failure.empty() || first.state != expected) {
         return fail("a whole run ended with " + std::to_string(full.exitCode) + " after " +
-                    std::to_string(full.saveStarts.size()) + " saves and stored " + Show(first.state) +
+                    std::to_string(full.saves.size()) + " saves and stored " + Show(first.state) +
                     "instead of " + Show(expected) + "\n" + first.failure + full.out + full.err.substr(0, 2000));
     }
-    tally.firstSave = full.saveStarts.front();
-    tally.saveGap = (full.saveStarts[kPrefSaves - 1] - full.saveStarts[0]) / (kPrefSaves - 1);
+    tally.firstSave = full.saves.front();
+    tally.saveGap = (full.saves[kPrefSaves - 1] - full.saves[0]) / (kPrefSaves - 1);
     tally.full = full.seconds;
     const auto micros = [](double seconds) { return std::chrono::microseconds(static_cast<long long>(seconds * 1e6)); };
 
@@ -246,7 +247,7 @@ void KillInOneFolder(int worker, int kills, Tally& tally) {
     std::discrete_distribution<int> where({85, 10, 5});
     std::uniform_int_distribution<int> prefSave(1, kPrefSaves);
     std::uniform_real_distribution<double> inSave(0.0, 1.5 * tally.saveGap);
-    std::uniform_real_distribution<double> inPlay(0.0, full.seconds - full.saveStarts[kSoundSave - 1]);
+    std::uniform_real_distribution<double> inPlay(0.0, full.seconds - full.saves[kSoundSave - 1]);
     std::uniform_real_distribution<double> inStart(0.0, tally.firstSave);
 
     State state = first.state;
@@ -266,8 +267,8 @@ void KillInOneFolder(int worker, int kills, Tally& tally) {
         ++tally.runs;
         std::ostringstream what;
         what << "run " << attempt << " (counter " << counter << ", kill " << at.delay.count() << " us after save "
-             << at.save << ", ended " << run.exitCode << " after " << run.seconds << " s, " << run.saveStarts.size()
-             << " saves begun): ";
+             << at.save << ", ended " << run.exitCode << " after " << run.seconds << " s, " << run.saves.size()
+             << " saves): ";
         if (run.exitCode == 128 + SIGKILL) {
             ++killed;
             tally.insideSave += run.tempLeft;
