@@ -257,7 +257,7 @@ void Renderer::DrawImage(core::Object& o, const core::Image& image, SDL_Color ti
     }
     if (image.type == core::ImageType::Filled) {
         float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
-        if (fill <= 0.0f) return;
+        if (!(fill > 0.0f)) return;  // nothing to fill, or not a number
         if (image.fillMethod == core::FillMethod::Radial360) {
             // A fan from the centre, from the top, clockwise as a clock's hand sweeps (or the
             // other way round).

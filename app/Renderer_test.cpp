@@ -5,6 +5,8 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <chrono>
 #include <memory>
 
@@ -97,6 +99,20 @@ TEST_F(RendererTest, HorizontalFillCoversItsShareOfTheRect) {
         image.fillAmount = fill;
         long dark = Count(Draw());
         EXPECT_NEAR(static_cast<double>(dark) / (400.0 * 200.0), fill, 0.01) << fill;
+    }
+}
+
+// A fill that is not a number (a clock divided by a time of zero) draws nothing, in either kind.
+TEST_F(RendererTest, AFillThatIsNotANumberDrawsNothing) {
+    core::ObjectRef bar = engine.CreateObject("Bar");
+    bar->Rect().sizeDelta = {400, 200};
+    auto& image = bar->Add<core::Image>();
+    image.color = {0, 0, 0, 1};
+    image.type = core::ImageType::Filled;
+    image.fillAmount = std::numeric_limits<float>::quiet_NaN();
+    for (auto method : {core::FillMethod::Horizontal, core::FillMethod::Radial360}) {
+        image.fillMethod = method;
+        EXPECT_EQ(Count(Draw()), 0);
     }
 }
 
