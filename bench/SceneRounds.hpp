@@ -5,9 +5,6 @@
 
 #include <malloc.h>
 #include <unistd.h>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-#endif
 
 #include <algorithm>
 #include <cstddef>
@@ -19,6 +16,12 @@
 #include "app/Content.hpp"
 #include "app/Scripts.hpp"
 #include "core/Engine.hpp"
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's own count, declared here as its interface header declares it: GCC does
+// not ship that header.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace bench {
 
