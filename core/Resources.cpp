@@ -37,6 +37,22 @@ void Walk(const fs::path& folder, const std::set<std::string>& extensions, Visit
 }
 }  // namespace
 
+Resources::Resources(const Resources& other)
+    : assets_(other.assets_),
+      sceneTexts_(other.sceneTexts_),
+      prefabTexts_(other.prefabTexts_),
+      dataTexts_(other.dataTexts_),
+      sceneFiles_(other.sceneFiles_),
+      prefabFiles_(other.prefabFiles_),
+      dataFiles_(other.dataFiles_) {
+    for (const auto& [key, clip] : other.clips_) clips_[key] = std::make_unique<AnimationClip>(*clip);
+}
+
+Resources& Resources::operator=(const Resources& other) {
+    if (this != &other) *this = Resources(other);
+    return *this;
+}
+
 void Resources::IndexFolder(const fs::path& root) {
     Walk(root / "pictures", {".png", ".jpg", ".jpeg"},
          [&](const fs::path& f) { Add(AssetKind::Picture, KeyOf(root / "pictures", f), {f}); });

@@ -15,6 +15,14 @@ namespace core {
 
 class Resources {
 public:
+    Resources() = default;
+    // A copy has the same index and texts and its own copies of the clips parsed so far, so a
+    // folder indexed once can start many engines (the fuzz targets do).
+    Resources(const Resources& other);
+    Resources& operator=(const Resources& other);
+    Resources(Resources&&) = default;
+    Resources& operator=(Resources&&) = default;
+
     struct Entry {
         std::filesystem::path file;  // empty for assets that exist only in memory (tests)
         float lengthSeconds = 0.0f;  // sounds: the clip's length when known
