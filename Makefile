@@ -1,7 +1,11 @@
-# The two commands of the README: `make run` and `make test`. Both install what is missing first.
+# The commands of the README: `make run`, `make test` and `make fuzz`. Each installs what is
+# missing first.
 JOBS ?= $(shell nproc)
+# How long `make fuzz` runs each fuzz target; `make test` runs each for FUZZ_TEST_SECONDS.
+FUZZ_SECONDS ?= 60
+FUZZ_TEST_SECONDS ?= 5
 
-.PHONY: deps build run test clean
+.PHONY: deps build run test fuzz clean
 
 deps:
 	bash scripts/deps
@@ -18,6 +22,10 @@ test: deps
 	cmake --build --preset test -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --preset test -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_TEST_SECONDS) FUZZ_JOBS=$(JOBS) JOBS=$(JOBS) bash fuzz/run.sh
+
+fuzz: deps
+	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash fuzz/run.sh
 
 clean:
-	rm -rf build build-test
+	rm -rf build build-test build-fuzz
