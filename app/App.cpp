@@ -33,13 +33,6 @@ namespace {
 
 constexpr double kFrameTime = 1.0 / 60.0;
 
-std::string LastError(const core::Log& log) {
-    for (auto it = log.Lines().rbegin(); it != log.Lines().rend(); ++it) {
-        if (it->level == core::LogLevel::Error) return it->text;
-    }
-    return "unknown error";
-}
-
 // Input from the real devices, into the engine's named inputs.
 class Devices {
 public:
@@ -244,7 +237,14 @@ int Run(const Options& options) {
     }
     core::Engine engine(std::move(services));
     urlLog = &engine.GetLog();
-    engine.SetPreferences(std::make_unique<core::FilePreferences>(dataDir / "preferences", engine.GetLog()));
+    // Every log line goes to stderr as it is written, from the start: a run killed at any
+    // moment has said which of its saves are on disk.
+    engine.GetLog().SetSink([](const core::LogLine& line) {
+        std::cerr << "[" << core::LogLevelName(line.level) << "] " << line.text << "\n";
+    });
+    auto prefs = std::make_unique<core::FilePreferences>(dataDir / "preferences", engine.GetLog());
+    prefs->ReportSaves(true);
+    engine.SetPreferences(std::move(prefs));
     RegisterScripts(engine.Scripts());
     fs::path content = ContentDir(options);
     engine.GetResources().IndexFolder(content);
@@ -273,10 +273,7 @@ int Run(const Options& options) {
         std::cerr << "bijak: no scene named \"" << options.scene << "\" in " << content.string() << "\n";
         return 2;
     }
-    if (!engine.LoadSceneNow(options.scene)) {
-        std::cerr << "bijak: " << LastError(engine.GetLog()) << "\n";
-        return 2;
-    }
+    if (!engine.LoadSceneNow(options.scene)) return 2;  // the log has said why
     std::optional<Autoplayer> autoplayer;
     if (options.autoplay != Options::Autoplay::Off) {
         if (!Autoplayer::CanPlay(engine)) {
@@ -287,12 +284,6 @@ int Run(const Options& options) {
     }
     // A player that cannot finish (a quiz that never ends) stops after half an hour of play.
     const long long frameLimit = options.frames ? *options.frames : (autoplayer ? 60LL * 60 * 30 : -1);  // -1: none
-    // From here on every log line goes to stderr as well, those of the start-up included.
-    auto printLine = [](const core::LogLine& line) {
-        std::cerr << "[" << core::LogLevelName(line.level) << "] " << line.text << "\n";
-    };
-    for (const auto& line : engine.GetLog().Lines()) printLine(line);
-    engine.GetLog().SetSink(printLine);
 
     // The output: a window, or an offscreen surface of the same size.
     SDL_Window* window = nullptr;
