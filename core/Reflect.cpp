@@ -15,6 +15,23 @@ LoadError::LoadError(std::string file, std::string path, std::string message)
       path_(std::move(path)),
       message_(std::move(message)) {}
 
+namespace {
+// A control character as JSON text writes it inside a string: \n, \u0001.
+std::string EscapedControl(unsigned char ch) {
+    switch (ch) {
+        case '\b': return "\\b";
+        case '\f': return "\\f";
+        case '\n': return "\\n";
+        case '\r': return "\\r";
+        case '\t': return "\\t";
+        default: {
+            static const char* const kHex = "0123456789abcdef";
+            return {'\\', 'u', '0', '0', kHex[ch >> 4], kHex[ch & 15]};
+        }
+    }
+}
+}  // namespace
+
 std::string JsonPointerEscape(std::string_view key) {
     std::string out;
     for (char c : key) {
@@ -22,6 +39,8 @@ std::string JsonPointerEscape(std::string_view key) {
             out += "~0";
         } else if (c == '/') {
             out += "~1";
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            out += EscapedControl(static_cast<unsigned char>(c));
         } else {
             out += c;
         }
@@ -48,16 +67,9 @@ public:
             switch (ch) {
                 case '"': Put("\\\""); break;
                 case '\\': Put("\\\\"); break;
-                case '\b': Put("\\b"); break;
-                case '\f': Put("\\f"); break;
-                case '\n': Put("\\n"); break;
-                case '\r': Put("\\r"); break;
-                case '\t': Put("\\t"); break;
                 default:
                     if (ch < 0x20) {
-                        static const char* const kHex = "0123456789abcdef";
-                        const char code[] = {'\\', 'u', '0', '0', kHex[ch >> 4], kHex[ch & 15]};
-                        Put(std::string_view(code, sizeof code));
+                        Put(EscapedControl(ch));
                     } else {
                         Put(std::string_view(&s[i], 1));
                     }

@@ -82,6 +82,8 @@ private:
     std::shared_ptr<const Step> step_;
 };
 
+// A key as one step of the JSON path that a message names: '~' and '/' escaped as a JSON pointer
+// does, control characters as JSON text writes them, so that the message stays on one line.
 std::string JsonPointerEscape(std::string_view key);
 // A value as JSON text for a message, cut to limits::kMaxQuotedChars characters; only what is
 // shown is visited, so a value of any size or depth costs no more than that.

@@ -947,6 +947,15 @@ TEST_F(SceneFileLimits, ANameOfAnyLengthIsQuotedCut) {
     EXPECT_LT(error.size(), 200u);
 }
 
+// A key may hold any character; the path in the message escapes the control characters as the
+// quoted key does, so a line break in a key cannot split the error in two.
+TEST_F(SceneFileLimits, AKeyWithALineBreakIsEscapedInThePath) {
+    EXPECT_FALSE(LoadSceneText(engine, "S", R"({"objects": [{"name": "I", "rect": {"a\nb\u0001/~": 1}}]})"));
+    const std::string error = LastError();
+    EXPECT_THAT(error, HasSubstr(R"(S.json: /objects/0/rect/a\nb\u0001~1~0: unknown field "a\nb\u0001/~" of rect)"));
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+}
+
 // ---- content folder ----
 
 std::filesystem::path SourceDir() {
