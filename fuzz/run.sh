@@ -9,6 +9,7 @@
 #   fuzz/run.sh                    every target, 60 s each
 #   FUZZ_SECONDS=5 fuzz/run.sh     every target, 5 s each (make test)
 #   fuzz/run.sh bank scene         two targets
+#   FUZZ_FLAGS=-max_len=65536 fuzz/run.sh   more libFuzzer flags for every target
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,6 +35,8 @@ dicts_of() {
 }
 for t in "${targets[@]}"; do dicts_of "$t" >/dev/null; done
 
+# Under make, the build would print every directory it enters: it is no sub-make of ours.
+unset MAKEFLAGS MFLAGS MAKELEVEL
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${JOBS:-$(nproc)}"
 
@@ -53,10 +56,11 @@ run_one() {
   ls -A "$findings" >"$dir/before"
   local status=0
   # Each input within 10 s and 2 GiB; leaks are reported by the address sanitizer's leak check.
-  TMPDIR="$dir/tmp" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$build/fuzz/fuzz_$t" "$dir/corpus" -max_total_time="$seconds" -print_final_stats=1 \
-    -dict="$dir/dict" -artifact_prefix="$findings/" -timeout=10 -rss_limit_mb=2048 \
-    >"$dir/log" 2>&1 || status=$?
+  # (The braces keep the shell's own word on a fuzzer that aborted out of the output.)
+  { TMPDIR="$dir/tmp" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      "$build/fuzz/fuzz_$t" "$dir/corpus" -max_total_time="$seconds" -print_final_stats=1 \
+      -dict="$dir/dict" -artifact_prefix="$findings/" -timeout=10 -rss_limit_mb=2048 ${FUZZ_FLAGS:-} \
+      >"$dir/log" 2>&1; } 2>/dev/null || status=$?
   echo "$status" >"$dir/status"
 }
 
@@ -82,7 +86,10 @@ for t in "${targets[@]}"; do
     "$t" "${runs:-?}" "${rate:-?}" "${corpus:-?}" "$seconds"
   if [ "$status" -ne 0 ] || [ -n "$new" ]; then
     failed=1
-    grep -E '^(==[0-9]+==ERROR|SUMMARY|fuzz: |    #[0-4] )' "$dir/log" | head -n 12 | sed 's/^/    /' || true
+    # What broke, and the top of the first stack below the fuzzer and the signal handling.
+    awk '/^fuzz: |== ?ERROR|^SUMMARY/ { print; next }
+         /^ +#[0-9]+ / && shown < 6 && !/fuzzer::|__sanitizer|libc\.so|sysdeps|stdlib\/abort|nptl/ { print; shown++ }' \
+      "$dir/log" | cut -c1-220 | sed 's/^/    /'
     for f in $new; do echo "    finding: $build/findings/$t/$f"; done
     [ -n "$new" ] || { echo "    the fuzzer ended with $status; its log:"; tail -n 20 "$dir/log" | sed 's/^/    /'; }
   fi
