@@ -20,6 +20,7 @@
 #include "app/Content.hpp"
 #include "app/CurlDownloader.hpp"
 #include "app/Dump.hpp"
+#include "app/Png.hpp"
 #include "app/InputScript.hpp"
 #include "app/Renderer.hpp"
 #include "app/Scripts.hpp"
@@ -403,8 +404,9 @@ int Run(const Options& options) {
                 owned = true;
                 if (shot) SDL_RenderReadPixels(sdlRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch);
             }
-            if (!shot || IMG_SavePNG(shot, options.screenshot.c_str()) != 0) {
-                std::cerr << "bijak: cannot write screenshot \"" << options.screenshot << "\": " << IMG_GetError() << "\n";
+            std::string shotError = shot ? "" : "\"" + options.screenshot + "\": " + SDL_GetError();
+            if (!shot || !SavePng(shot, options.screenshot, shotError)) {
+                std::cerr << "bijak: cannot write screenshot " << shotError << "\n";
                 if (exitCode == 0) exitCode = 1;
             }
             if (owned && shot) SDL_FreeSurface(shot);
