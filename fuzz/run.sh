@@ -37,6 +37,11 @@ for t in "${targets[@]}"; do dicts_of "$t" >/dev/null; done
 
 # Under make, the build would print every directory it enters: it is no sub-make of ours.
 unset MAKEFLAGS MFLAGS MAKELEVEL
+# The preset builds with Ninja, a little faster here than make; a folder another generator made
+# cannot be reused.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$build/CMakeCache.txt"; then
+  rm -rf "$build"
+fi
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${JOBS:-$(nproc)}"
 
