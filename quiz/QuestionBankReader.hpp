@@ -3,6 +3,7 @@
 // aside, so a read that fails leaves the bank the caller had.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,17 @@ struct BankReadResult {
 };
 
 BankReadResult ReadQuestionBank(std::string_view xml, const BankReadOptions& options, core::Log& log);
+
+// Sees each question of a bank as it is read.
+using QuestionVisitor = std::function<void(const Types::Question&)>;
+
+// A read that keeps no bank, for the tools that check a bank or print it: the result says what
+// ReadQuestionBank's would (records, error, missing pictures, the same log lines) but holds no
+// questions. When the whole bank reads, `visit` (if given) then sees every question in document
+// order, the same Question object each time, filled again for each record: it copies what it
+// keeps. A bank that fails is never visited. `xml` is parsed where it lies and left changed.
+BankReadResult VisitQuestionBank(std::string& xml, const BankReadOptions& options, core::Log& log,
+                                 const QuestionVisitor& visit = {});
 
 // The packaged picture "Images/NAME". A name is a key, never a path: anything with a slash, a
 // backslash or a NUL, and the names "." and "..", yield no picture, as a missing name does.

@@ -58,6 +58,16 @@ TEST_F(ReaderTest, RecordsAtAnyDepthInDocumentOrderAndSlotsForEveryKeptChild) {
     EXPECT_EQ(answers[1].answer, "");  // the comment takes a blank slot
     EXPECT_FALSE(answers[1].isCorrect);
     EXPECT_EQ(answers[2].answer, "2");
+
+    // Text beside the answers takes a slot too, before the first of them as after.
+    BankReadResult text = Read(Bank("<record><Answers>teks<Answer c=\"true\" p=\"\">1</Answer>lagi</Answers></record>"), true, 3);
+    ASSERT_TRUE(text.Ok()) << text.error;
+    const auto& slots = *text.questions->at(0)->answers;
+    ASSERT_EQ(slots.size(), 3u);
+    EXPECT_EQ(slots[0].answer, "");
+    EXPECT_FALSE(slots[0].isCorrect);
+    EXPECT_EQ(slots[1].answer, "1");
+    EXPECT_TRUE(slots[1].isCorrect);
 }
 
 TEST_F(ReaderTest, ReadsThatFailNameTheRecordAndLeaveNoBank) {
@@ -289,6 +299,83 @@ TEST_F(ReaderTest, MessagesQuoteAShortOneLinePieceOfAText) {
                                        "</Answers></record>"));
     ASSERT_TRUE(missing.Ok()) << missing.error;
     EXPECT_EQ(missing.missingPictures, (std::vector<std::string>{"record 1: \"gaj\\nah\"", "record 1: \"a\\nb\""}));
+}
+
+// A read that keeps no bank says what a read that keeps one says, and shows the same questions:
+// each record's fields written again over the question the one before it left, answers of
+// every slot count, and a visitor that keeps a question keeps its answers.
+TEST_F(ReaderTest, AVisitSeesWhatAReadKeeps) {
+    const std::string three = R"(<record><Question>Tiga</Question><Image>kucing</Image><Followup>Ya</Followup>
+        <Bonus>-5</Bonus><Time>7</Time><Answers><Answer c="true" p="kucing">A</Answer><Answer c="true" p="tiada">B</Answer>
+        <Answer c="false" p="">C</Answer></Answers></record>)";
+    const std::string blanks = R"(<record><Question>Kosong</Question><Answers>teks<Answer c="false" p="">D</Answer>
+        <!-- nota --><Answer c="TRUE" p="kucing">E&amp;F</Answer></Answers></record>)";
+    const std::string bare = "<record><Answers><Answer c=\"false\" p=\"\">G</Answer></Answers></record>";
+    const std::string banks[] = {
+        Bank(kOne),
+        Bank(three + blanks + bare + three + "<x>" + bare + "</x>" + "<record><Video>v</Video><Answers/></record>"),
+        Bank(three + "<record><Question>Q</Question><Bonus>x</Bonus><Answers/></record>" + bare),
+        Bank(three + "<record><Question>&#0;</Question></record>"),
+        Bank(""),
+        "<bank>",
+        Nested(core::limits::kMaxNesting + 1),
+    };
+    auto sameQuestion = [](const Types::Question& a, const Types::Question& b) {
+        ASSERT_TRUE(a.answers && b.answers);
+        EXPECT_EQ(a.question, b.question);
+        EXPECT_EQ(a.image, b.image);
+        EXPECT_EQ(a.followup, b.followup);
+        EXPECT_EQ(a.bonus, b.bonus);
+        EXPECT_EQ(a.time, b.time);
+        ASSERT_EQ(a.answers->size(), b.answers->size()) << a.question;
+        for (std::size_t k = 0; k < a.answers->size(); ++k) {
+            EXPECT_EQ((*a.answers)[k].answer, (*b.answers)[k].answer) << a.question << " " << k;
+            EXPECT_EQ((*a.answers)[k].image, (*b.answers)[k].image) << a.question << " " << k;
+            EXPECT_EQ((*a.answers)[k].isCorrect, (*b.answers)[k].isCorrect) << a.question << " " << k;
+        }
+    };
+    for (const std::string& xml : banks) {
+        SCOPED_TRACE(xml.substr(0, 160));
+        for (bool controller : {true, false}) {
+            core::Log keptLog;
+            BankReadResult kept = ReadQuestionBank(xml, {controller, 2, &pictures}, keptLog);
+            // One visitor copies what it sees, so that the reader fills the same answers again;
+            // the other keeps the question it is given, answers and all.
+            for (bool keep : {false, true}) {
+                std::vector<Types::Question> seen;
+                std::string text = xml;
+                core::Log seenLog;
+                BankReadResult visited =
+                    VisitQuestionBank(text, {controller, 2, &pictures}, seenLog, [&](const Types::Question& q) {
+                        seen.push_back(q);
+                        if (!keep) seen.back().answers = std::make_shared<std::vector<Types::Answer>>(*q.answers);
+                    });
+                EXPECT_EQ(visited.questions, nullptr);
+                EXPECT_EQ(visited.records, kept.records);
+                EXPECT_EQ(visited.error, kept.error);
+                EXPECT_EQ(visited.missingPictures, kept.missingPictures);
+                ASSERT_EQ(seenLog.Lines().size(), keptLog.Lines().size());
+                for (std::size_t i = 0; i < keptLog.Lines().size(); ++i) {
+                    EXPECT_EQ(seenLog.Lines()[i].level, keptLog.Lines()[i].level);
+                    EXPECT_EQ(seenLog.Lines()[i].text, keptLog.Lines()[i].text);
+                }
+                if (!kept.Ok()) {
+                    EXPECT_TRUE(seen.empty());  // a bank that fails is never visited
+                    continue;
+                }
+                ASSERT_EQ(seen.size(), kept.questions->size());
+                for (std::size_t i = 0; i < seen.size(); ++i) sameQuestion(seen[i], *(*kept.questions)[i]);
+            }
+            if (!kept.Ok()) continue;
+            // Without a visitor the bank is only checked.
+            std::string text = xml;
+            core::Log checkLog;
+            BankReadResult checked = VisitQuestionBank(text, {controller, 2, &pictures}, checkLog);
+            EXPECT_TRUE(checked.Ok());
+            EXPECT_EQ(checked.records, kept.records);
+            EXPECT_EQ(checkLog.Lines().size(), keptLog.Lines().size());
+        }
+    }
 }
 
 TEST(MessageTextTest, CutsOnACharacterAndEscapesControls) {
