@@ -7,6 +7,9 @@
  *   first_content_ms T          the first grab of more than one colour ("none" at the time-out)
  *   exited S before content     when the program ended first
  *   saved FILE                  after each grab written on request
+ *   ended_at_ms T               when it has ended (once it had shown content), on the
+ *                               system's monotonic clock (CLOCK_MONOTONIC), for the time a
+ *                               quit takes
  * then stays until the program ends, passing SIGTERM and SIGINT on to it, and exits with its
  * status. SIGUSR1 writes the screen as it is now to PREFIX-now.ppm (with --save PREFIX); the
  * first content goes to PREFIX-first.ppm.
@@ -318,8 +321,13 @@ int main(int argc, char** argv) {
             if (save && grab(&g)) save_grab(&g, save, "now");
         }
         pid_t r = waitpid(pid, &status, 0);
-        if (r == pid) ended = 1;
-        else if (r < 0 && errno != EINTR) break;
+        if (r == pid) {
+            ended = 1;
+            printf("ended_at_ms %.1f\n", now_ms());
+            fflush(stdout);
+        } else if (r < 0 && errno != EINTR) {
+            break;
+        }
     }
     XShmDetach(g.dpy, &g.shm);
     XCloseDisplay(g.dpy);
