@@ -1,4 +1,4 @@
-// Sound output through SDL_mixer.
+// Sound output through SDL's own audio.
 #include "app/Audio.hpp"
 
 #include <algorithm>
@@ -8,10 +8,13 @@
 
 namespace app {
 
-Audio* Audio::current_ = nullptr;
-
 namespace {
-constexpr int kChannels = 32;
+// The output: CD rate, stereo, 16-bit. A device that wants another format gets it from SDL's
+// own conversion, so the clips and the mixer never see it.
+constexpr int kRate = 44100;
+constexpr int kOutputChannels = 2;
+// About 23 ms a buffer: short enough for a tap's click to follow the tap.
+constexpr Uint16 kBufferFrames = 1024;
 
 std::uint32_t ReadU32(const unsigned char* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -41,158 +44,277 @@ float WavLengthSeconds(const std::string& file) {
     return 0.0f;
 }
 
-Audio::Audio(core::Engine& engine) : engine_(engine) {}
+
+Mixer::Mixer(int outputChannels) : outputChannels_(outputChannels), channels_(kChannels) {}
+
+int Mixer::Play(const Clip* clip, bool loop, float volume) {
+    if (!clip || clip->channels != outputChannels_) return -1;
+    for (int c = 0; c < kChannels; ++c) {
+        if (!channels_[static_cast<std::size_t>(c)].clip) {
+            channels_[static_cast<std::size_t>(c)] = {clip, 0, loop, std::clamp(volume, 0.0f, 1.0f)};
+            return c;
+        }
+    }
+    return -1;
+}
+
+void Mixer::Stop(int channel) {
+    if (channel >= 0 && channel < kChannels) channels_[static_cast<std::size_t>(channel)] = {};
+}
+
+void Mixer::StopAll() {
+    for (auto& c : channels_) c = {};
+}
+
+void Mixer::SetVolume(int channel, float volume) {
+    if (channel >= 0 && channel < kChannels) channels_[static_cast<std::size_t>(channel)].volume = std::clamp(volume, 0.0f, 1.0f);
+}
+
+bool Mixer::Playing(int channel) const { return ClipOn(channel) != nullptr; }
+
+int Mixer::Busy() const {
+    return static_cast<int>(std::count_if(channels_.begin(), channels_.end(), [](const Channel& c) { return c.clip; }));
+}
+
+const Clip* Mixer::ClipOn(int channel) const {
+    return channel >= 0 && channel < kChannels ? channels_[static_cast<std::size_t>(channel)].clip : nullptr;
+}
+
+float Mixer::Volume(int channel) const {
+    return channel >= 0 && channel < kChannels ? channels_[static_cast<std::size_t>(channel)].volume : 0.0f;
+}
+
+void Mixer::Mix(Sint16* out, int frames, std::vector<int>& ended) {
+    const std::size_t width = static_cast<std::size_t>(outputChannels_);
+    const std::size_t wanted = static_cast<std::size_t>(std::max(frames, 0));
+    sum_.assign(wanted * width, 0);
+    for (int c = 0; c < kChannels; ++c) {
+        Channel& ch = channels_[static_cast<std::size_t>(c)];
+        if (!ch.clip) continue;
+        const Sint16* src = ch.clip->samples.data();
+        const std::size_t length = ch.clip->Frames();
+        // The volume as a fraction of 65536: at full volume the samples pass unchanged.
+        const int gain = static_cast<int>(std::lround(ch.volume * 65536.0f));
+        std::size_t done = 0;
+        while (done < wanted) {
+            if (ch.frame >= length) {
+                if (!ch.loop || length == 0) break;
+                ch.frame = 0;
+            }
+            std::size_t run = std::min(wanted - done, length - ch.frame);
+            int* to = sum_.data() + done * width;
+            const Sint16* from = src + ch.frame * width;
+            for (std::size_t i = 0; i < run * width; ++i) to[i] += (from[i] * gain) >> 16;
+            done += run;
+            ch.frame += run;
+        }
+        if (ch.frame >= length && (!ch.loop || length == 0)) {
+            ch = {};
+            ended.push_back(c);
+        }
+    }
+    for (std::size_t i = 0; i < sum_.size(); ++i) out[i] = static_cast<Sint16>(std::clamp(sum_[i], -32768, 32767));
+}
+
+Audio::Audio(core::Engine& engine) : engine_(engine), mixer_(kOutputChannels), playing_(Mixer::kChannels) {
+    ended_.reserve(Mixer::kChannels);
+}
 
 Audio::~Audio() {
-    if (!open_) return;
-    Mix_ChannelFinished(nullptr);
-    Mix_HaltChannel(-1);
-    for (auto& [key, chunk] : chunks_) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
-    current_ = nullptr;
+    if (!device_) return;
+    // Once paused, SDL never calls the callback again: nothing of this object is reached after.
+    SDL_PauseAudioDevice(device_, 1);
+    if (!leaveToExit_) SDL_CloseAudioDevice(device_);
 }
 
 bool Audio::Open() {
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        engine_.GetLog().Warning(std::string("No sound output: ") + Mix_GetError());
+    if (device_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        engine_.GetLog().Warning(std::string("No sound output: ") + SDL_GetError());
         return false;
     }
-    Mix_QuerySpec(&frequency_, &format_, &channels_);
-    Mix_AllocateChannels(kChannels);
-    playing_.assign(kChannels, {});
-    current_ = this;
-    Mix_ChannelFinished(&Audio::ChannelFinished);
-    open_ = true;
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = kOutputChannels;
+    want.samples = kBufferFrames;
+    want.callback = &Audio::Callback;
+    want.userdata = this;
+    // No changes allowed: SDL converts to whatever the device takes, so the clips are made once
+    // in this one format.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);
+    if (!device_) {
+        engine_.GetLog().Warning(std::string("No sound output: ") + SDL_GetError());
+        return false;
+    }
+    SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
-void Audio::ChannelFinished(int channel) {
-    // Runs on the audio thread: the engine hears of it at the start of its next frame.
-    Audio* self = current_;
-    if (!self || channel < 0 || channel >= static_cast<int>(self->playing_.size())) return;
-    Playing p = self->playing_[static_cast<std::size_t>(channel)];
-    if (!p.source) return;
-    self->engine_.Post([p] {
-        if (core::Object* o = p.source.Get()) {
-            if (auto* s = o->Get<core::SoundSource>()) s->NotifyEnded(p.playCount);
-        }
-    });
+void Audio::Callback(void* userdata, Uint8* stream, int len) {
+    // On the audio thread, under the device's lock, so the frame loop changes nothing meanwhile.
+    // The engine hears of clips that ended at the start of its next frame.
+    auto* self = static_cast<Audio*>(userdata);
+    self->ended_.clear();
+    self->mixer_.Mix(reinterpret_cast<Sint16*>(stream), len / static_cast<int>(sizeof(Sint16) * kOutputChannels),
+                     self->ended_);
+    for (int c : self->ended_) {
+        Playing p = self->playing_[static_cast<std::size_t>(c)];
+        self->playing_[static_cast<std::size_t>(c)] = {};
+        if (!p.source) continue;
+        self->engine_.Post([p] {
+            if (core::Object* o = p.source.Get()) {
+                if (auto* s = o->Get<core::SoundSource>()) s->NotifyEnded(p.playCount);
+            }
+        });
+    }
 }
 
-Mix_Chunk* Audio::Chunk(const std::string& key, float pitch) {
+const Clip* Audio::ClipFor(const std::string& key, float pitch) {
     int hundredths = std::clamp(static_cast<int>(std::lround(pitch * 100.0f)), 10, 400);
     auto id = std::make_pair(key, hundredths);
-    if (auto it = chunks_.find(id); it != chunks_.end()) return it->second;
-    Mix_Chunk* chunk = nullptr;
+    if (auto it = clips_.find(id); it != clips_.end()) return it->second.get();
+    std::unique_ptr<Clip> clip;
     if (hundredths == 100) {
         const auto* entry = engine_.GetResources().Find(core::AssetKind::Sound, key);
-        if (entry && !entry->file.empty()) chunk = Mix_LoadWAV(entry->file.c_str());
-        if (!chunk && entry) engine_.GetLog().Warning("Sound \"" + key + "\" could not be read: " + Mix_GetError());
-    } else if (Mix_Chunk* base = Chunk(key, 1.0f)) {
-        // SDL_mixer cannot change pitch, so the clip is resampled: faster and higher, or slower
-        // and lower, as a tape would play it.
-        int bytesPerFrame = channels_ * static_cast<int>(SDL_AUDIO_BITSIZE(format_) / 8);
-        if (SDL_AUDIO_BITSIZE(format_) == 16 && bytesPerFrame > 0) {
-            std::size_t frames = base->alen / static_cast<std::size_t>(bytesPerFrame);
-            double step = hundredths / 100.0;
-            std::size_t outFrames = static_cast<std::size_t>(frames / step);
-            auto* src = reinterpret_cast<const Sint16*>(base->abuf);
-            auto* out = static_cast<Sint16*>(SDL_malloc(outFrames * static_cast<std::size_t>(bytesPerFrame)));
-            for (std::size_t f = 0; f < outFrames; ++f) {
-                double at = f * step;
-                std::size_t i = static_cast<std::size_t>(at);
-                double frac = at - static_cast<double>(i);
-                for (int c = 0; c < channels_; ++c) {
-                    double a = src[i * channels_ + c];
-                    double b = i + 1 < frames ? src[(i + 1) * channels_ + c] : a;
-                    out[f * channels_ + c] = static_cast<Sint16>(a + (b - a) * frac);
+        std::string reason = "no such sound";
+        if (entry && !entry->file.empty()) {
+            SDL_AudioSpec spec;
+            Uint8* data = nullptr;
+            Uint32 bytes = 0;
+            if (SDL_LoadWAV(entry->file.c_str(), &spec, &data, &bytes)) {
+                SDL_AudioCVT cvt;
+                if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kOutputChannels,
+                                      kRate) >= 0) {
+                    cvt.len = static_cast<int>(bytes);
+                    std::vector<Uint8> work(static_cast<std::size_t>(bytes) * static_cast<std::size_t>(cvt.len_mult));
+                    if (!work.empty()) std::memcpy(work.data(), data, bytes);
+                    cvt.buf = work.data();
+                    if (cvt.needed == 0 || SDL_ConvertAudio(&cvt) == 0) {
+                        std::size_t frameBytes = sizeof(Sint16) * kOutputChannels;
+                        std::size_t length = static_cast<std::size_t>(cvt.needed ? cvt.len_cvt : cvt.len);
+                        clip = std::make_unique<Clip>();
+                        clip->channels = kOutputChannels;
+                        clip->samples.resize(length / frameBytes * kOutputChannels);
+                        std::memcpy(clip->samples.data(), work.data(), clip->samples.size() * sizeof(Sint16));
+                    }
                 }
+                if (!clip) reason = SDL_GetError();
+                SDL_FreeWAV(data);
+            } else {
+                reason = SDL_GetError();
             }
-            chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(out),
-                                      static_cast<Uint32>(outFrames * static_cast<std::size_t>(bytesPerFrame)));
-            if (chunk) chunk->allocated = 1;  // so Mix_FreeChunk frees the samples too
+        }
+        if (!clip && entry) engine_.GetLog().Warning("Sound \"" + key + "\" could not be read: " + reason);
+    } else if (const Clip* base = ClipFor(key, 1.0f)) {
+        // The clip is resampled to change its pitch: faster and higher, or slower and lower, as a
+        // tape would play it.
+        const std::size_t frames = base->Frames();
+        const std::size_t width = static_cast<std::size_t>(base->channels);
+        const double step = hundredths / 100.0;
+        const std::size_t outFrames = static_cast<std::size_t>(static_cast<double>(frames) / step);
+        clip = std::make_unique<Clip>();
+        clip->channels = base->channels;
+        clip->samples.resize(outFrames * width);
+        for (std::size_t f = 0; f < outFrames; ++f) {
+            double at = static_cast<double>(f) * step;
+            std::size_t i = static_cast<std::size_t>(at);
+            double frac = at - static_cast<double>(i);
+            for (std::size_t c = 0; c < width; ++c) {
+                double a = base->samples[i * width + c];
+                double b = i + 1 < frames ? base->samples[(i + 1) * width + c] : a;
+                clip->samples[f * width + c] = static_cast<Sint16>(a + (b - a) * frac);
+            }
         }
     }
-    chunks_[id] = chunk;
-    return chunk;
+    auto& slot = clips_[id] = std::move(clip);
+    return slot.get();
 }
 
-void Audio::Sync() {
+void Audio::Sync(bool keepForOpen) {
+    if (!device_ && keepForOpen) return;
     auto events = engine_.TakeSoundEvents();
-    if (!open_) return;
+    if (!device_) return;
+    // Clips are read before the lock is taken: the callback never waits for a file.
+    for (const auto& e : events) {
+        if (e.kind != core::SoundEvent::Kind::Stop && e.clip) ClipFor(e.clip.key, e.pitch);
+    }
+    SDL_LockAudioDevice(device_);
     auto channelOf = [&](core::ObjectRef source) {
         for (std::size_t c = 0; c < playing_.size(); ++c) {
-            if (playing_[c].source == source && source && Mix_Playing(static_cast<int>(c))) return static_cast<int>(c);
+            if (source && playing_[c].source == source && mixer_.Playing(static_cast<int>(c))) return static_cast<int>(c);
         }
         return -1;
+    };
+    auto stop = [&](int channel) {
+        playing_[static_cast<std::size_t>(channel)] = {};
+        mixer_.Stop(channel);
     };
     for (const auto& e : events) {
         core::Object* o = e.source.Get();
         auto* source = o ? o->Get<core::SoundSource>() : nullptr;
         bool muted = source && source->mute;
-        int volume = static_cast<int>(std::lround(std::clamp(e.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        float volume = std::clamp(e.volume, 0.0f, 1.0f);
         switch (e.kind) {
             case core::SoundEvent::Kind::OneShot: {
-                Mix_Chunk* chunk = Chunk(e.clip.key, e.pitch);
-                if (!chunk || muted) break;
-                int channel = Mix_PlayChannel(-1, chunk, 0);
-                if (channel >= 0) {
-                    playing_[static_cast<std::size_t>(channel)] = {};
-                    Mix_Volume(channel, volume);
-                }
+                const Clip* clip = ClipFor(e.clip.key, e.pitch);
+                if (!clip || muted) break;
+                if (int channel = mixer_.Play(clip, false, volume); channel >= 0) playing_[static_cast<std::size_t>(channel)] = {};
                 break;
             }
             case core::SoundEvent::Kind::Play: {
-                if (int old = channelOf(e.source); old >= 0) {
-                    playing_[static_cast<std::size_t>(old)] = {};
-                    Mix_HaltChannel(old);
-                }
-                Mix_Chunk* chunk = e.clip ? Chunk(e.clip.key, e.pitch) : nullptr;
-                if (!chunk || !source) break;
-                int channel = Mix_PlayChannel(-1, chunk, source->loop ? -1 : 0);
-                if (channel >= 0) {
+                if (int old = channelOf(e.source); old >= 0) stop(old);
+                const Clip* clip = e.clip ? ClipFor(e.clip.key, e.pitch) : nullptr;
+                if (!clip || !source) break;
+                if (int channel = mixer_.Play(clip, source->loop, muted ? 0.0f : volume); channel >= 0) {
                     playing_[static_cast<std::size_t>(channel)] = {e.source, source->PlayCount()};
-                    Mix_Volume(channel, muted ? 0 : volume);
                 }
                 break;
             }
             case core::SoundEvent::Kind::Stop:
-                if (int c = channelOf(e.source); c >= 0) {
-                    playing_[static_cast<std::size_t>(c)] = {};
-                    Mix_HaltChannel(c);
-                }
+                if (int c = channelOf(e.source); c >= 0) stop(c);
                 break;
         }
     }
     // Sources whose volume changes while they play (the mute toggle) are followed each frame.
     for (std::size_t c = 0; c < playing_.size(); ++c) {
         core::Object* o = playing_[c].source.Get();
-        if (!o) continue;
+        if (!o) continue;  // a one-shot, or a source removed with its scene: the clip plays out
         auto* s = o->Get<core::SoundSource>();
         if (!s || !s->IsPlaying()) {
-            playing_[c] = {};
-            Mix_HaltChannel(static_cast<int>(c));
+            stop(static_cast<int>(c));
             continue;
         }
-        Mix_Volume(static_cast<int>(c), s->mute ? 0 : static_cast<int>(std::lround(std::clamp(s->volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+        mixer_.SetVolume(static_cast<int>(c), s->mute ? 0.0f : s->volume);
     }
+    SDL_UnlockAudioDevice(device_);
 }
 
 void Audio::ReleaseUnused() {
-    if (!open_) return;
-    // Chunks may still be playing on a channel; keep those.
-    std::vector<Mix_Chunk*> busy;
-    for (int c = 0; c < kChannels; ++c) {
-        if (Mix_Playing(c)) busy.push_back(Mix_GetChunk(c));
-    }
-    for (auto it = chunks_.begin(); it != chunks_.end();) {
-        if (it->second && std::find(busy.begin(), busy.end(), it->second) == busy.end()) {
-            Mix_FreeChunk(it->second);
-            it = chunks_.erase(it);
+    if (!device_) return;
+    // Clips still playing on a channel are kept.
+    SDL_LockAudioDevice(device_);
+    for (auto it = clips_.begin(); it != clips_.end();) {
+        bool busy = false;
+        for (int c = 0; c < Mixer::kChannels && !busy; ++c) busy = it->second && mixer_.ClipOn(c) == it->second.get();
+        if (it->second && !busy) {
+            it = clips_.erase(it);
         } else {
             ++it;
         }
     }
+    SDL_UnlockAudioDevice(device_);
+}
+
+std::vector<Audio::Voice> Audio::Voices() const {
+    std::vector<Voice> voices;
+    if (!device_) return voices;
+    SDL_LockAudioDevice(device_);
+    for (int c = 0; c < Mixer::kChannels; ++c) {
+        if (const Clip* clip = mixer_.ClipOn(c)) voices.push_back({c, clip->Frames(), mixer_.Volume(c)});
+    }
+    SDL_UnlockAudioDevice(device_);
+    return voices;
 }
 
 }  // namespace app
