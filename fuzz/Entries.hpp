@@ -96,14 +96,18 @@ inline std::string ReadBank(std::string_view xml) {
     // An error quotes a few texts cut to limits::kMaxQuotedChars characters (of up to four bytes
     // each, or an escape): a longer one has quoted something whole.
     constexpr std::size_t kLongestError = 1024;
+    bool quizRead = false;
     for (bool controller : {true, false}) {
         core::Log log;
         Zevrana::BankReadResult r = Zevrana::ReadQuestionBank(xml, {controller, 4, &pictures}, log);
         if (r.Ok() != static_cast<bool>(r.questions)) return "a read that succeeded has no bank, or one that failed has";
         if (!r.Ok()) {
             if (!OneLine(r.error) || r.error.size() > kLongestError) return "the error is not one short line: " + r.error;
+            // A category reads less of a record than the quiz does, and checks less.
+            if (quizRead) return "a category refuses a bank that the quiz reads: " + r.error;
             continue;
         }
+        quizRead = controller;
         if (static_cast<int>(r.questions->size()) != r.records) return "the bank does not hold every record";
         for (const auto& q : *r.questions) {
             if (!q || !q->answers) return "a question of a bank that was read has no answers";
@@ -152,6 +156,9 @@ inline std::string LoadScene(std::string_view json) {
         return {};
     }
     for (float dt : {1.0f / 60.0f, 1.0f / 60.0f, 0.5f, 0.5f, 2.0f}) engine.Step(dt);
+    for (const core::LogLine& line : engine.GetLog().Lines()) {
+        if (!OneLine(line.text)) return "a log line is not one line: " + line.text;
+    }
     return {};
 }
 
