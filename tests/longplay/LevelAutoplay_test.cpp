@@ -35,16 +35,20 @@ struct Play {
 };
 
 std::string NameOf(const Play& p) {
-    return p.scene + (p.goal == Autoplayer::Goal::Win ? "_win_" : "_lose_") + std::to_string(p.seed);
+    return p.scene + (p.goal == Autoplayer::Goal::Win ? "_win_" : "_lose_") +
+           std::to_string(p.seed);
 }
-void PrintTo(const Play& p, std::ostream* os) { *os << NameOf(p); }
+void PrintTo(const Play& p, std::ostream* os) {
+    *os << NameOf(p);
+}
 
 // Every level scene: the quiz, word and matching levels are the scenes named QB_Game...
 std::vector<Play> Plays() {
     std::vector<std::string> scenes;
     for (const auto& f : fs::directory_iterator(kContent + "/scenes")) {
         const std::string name = f.path().stem().string();
-        if (f.path().extension() == ".json" && name.rfind("QB_Game", 0) == 0) scenes.push_back(name);
+        if (f.path().extension() == ".json" && name.rfind("QB_Game", 0) == 0)
+            scenes.push_back(name);
     }
     std::sort(scenes.begin(), scenes.end());
     std::vector<Play> plays;
