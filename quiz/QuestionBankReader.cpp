@@ -412,6 +412,31 @@ bool FindRecords(const pugi::xml_document& doc, const pugi::xml_parse_result& pa
     return true;
 }
 
+// Whether pugixml reads `xml` as UTF-8. It tells by the first four bytes and, after "<?xm",
+// by the declaration up to its first "?" after them: only those bytes are handed to it to find
+// out. False too when the declaration has no such "?", and pugixml would look through it all.
+bool ReadsAsUtf8(std::string_view xml) {
+    if (xml.size() < 4) return true;
+    std::size_t told = 4;
+    if (xml.substr(0, 4) == "<?xm") {
+        std::size_t mark = xml.find('?', 6);
+        if (mark == std::string_view::npos) return false;
+        told = mark + 1;
+    }
+    pugi::xml_document probe;
+    return probe.load_buffer(xml.data(), told, kParseFlags).encoding == pugi::encoding_utf8;
+}
+
+// Parses `xml` where it lies when that reads as a copy would. pugixml reads a copy of UTF-8
+// text as the text and a NUL it adds, and checks the last byte of a buffer it reads in place
+// apart: with the NUL added here, the two read alike, every error message included. Text in
+// another encoding is converted, from a copy.
+pugi::xml_parse_result LoadInPlace(pugi::xml_document& doc, std::string& xml) {
+    if (!ReadsAsUtf8(xml)) return doc.load_buffer(xml.data(), xml.size(), kParseFlags);
+    xml.push_back('\0');
+    return doc.load_buffer_inplace(xml.data(), xml.size(), kParseFlags, pugi::encoding_utf8);
+}
+
 // Reads every record: into(r) gives the question record r is read into, done(question) is
 // called when it is read. False, with the error in result naming the record, when one fails.
 template <class Into, class Done>
@@ -452,9 +477,7 @@ BankReadResult VisitQuestionBank(std::string& xml, const BankReadOptions& option
     BankReadResult result;
     pugi::xml_document doc;
     std::vector<pugi::xml_node> records;
-    if (!FindRecords(doc, doc.load_buffer_inplace(xml.data(), xml.size(), kParseFlags), result, records)) {
-        return result;
-    }
+    if (!FindRecords(doc, LoadInPlace(doc, xml), result, records)) return result;
     Types::Question question;
     auto into = [&](std::size_t) -> Types::Question& { return question; };
     Reader check(options, log, result);

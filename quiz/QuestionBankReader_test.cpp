@@ -317,8 +317,15 @@ TEST_F(ReaderTest, AVisitSeesWhatAReadKeeps) {
         Bank(three + "<record><Question>Q</Question><Bonus>x</Bonus><Answers/></record>" + bare),
         Bank(three + "<record><Question>&#0;</Question></record>"),
         Bank(""),
-        "<bank>",
         Nested(core::limits::kMaxNesting + 1),
+        // Broken at the very end, where a parse in place and a parse of a copy could differ.
+        "<bank>", "<bank><", "<bank></", "<bank></bank", "<", "", "<b", Bank(bare) + "<", Bank(bare) + "<!",
+        // Encodings that pugixml converts: UTF-16 and Latin-1 (whole, and broken at the end),
+        // and a declaration that never ends.
+        std::string("\xFF\xFE<\0b\0>\0<\0/\0b\0>\0", 16), std::string("\xFF\xFE<\0b\0>\0<\0/\0b\0>", 15),
+        "<?xml version=\"1.0\" encoding=\"latin1\"?>" + Bank(bare) + "<",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><bank><record><Question>\xE9</Question><Answers/></record></bank>",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><bank>\xE9<", "<?xml version", "<?xm",
     };
     auto sameQuestion = [](const Types::Question& a, const Types::Question& b) {
         ASSERT_TRUE(a.answers && b.answers);
