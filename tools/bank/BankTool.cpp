@@ -1,7 +1,9 @@
 // bijak-bank: validate and dump question banks, and write them from CSV or from dump's JSON.
 #include "tools/bank/BankTool.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -83,24 +85,26 @@ bool Parse(const std::vector<std::string>& args, Command& c, std::string& error)
     return true;
 }
 
-// The pictures a bank may name: the files of a folder, or the app's packaged ones.
+// The pictures a bank may name: the files of a folder, or the app's packaged ones. A bank names
+// a picture "Images/NAME" with no slash in NAME, so of the packaged content only the picture
+// files right in pictures/Images can match; the rest of the content is not indexed.
 void IndexPictures(const Command& c, core::Resources& pictures) {
+    std::error_code ec;
     if (c.images.empty()) {
-        pictures.IndexFolder(fs::path(BIJAK_SOURCE_DIR) / "content");
+        for (const auto& entry : fs::directory_iterator(fs::path(BIJAK_SOURCE_DIR) / "content" / "pictures" / "Images", ec)) {
+            std::string extension = entry.path().extension().string();
+            for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            if ((extension == ".png" || extension == ".jpg" || extension == ".jpeg") && entry.is_regular_file(ec)) {
+                pictures.Add(core::AssetKind::Picture, "Images/" + entry.path().stem().string(), {entry.path()});
+            }
+        }
         return;
     }
-    std::error_code ec;
     for (const auto& entry : fs::directory_iterator(c.images, ec)) {
         if (entry.is_regular_file(ec)) {
             pictures.Add(core::AssetKind::Picture, "Images/" + entry.path().stem().string(), {entry.path(), 0.0f});
         }
     }
-}
-
-Json PictureName(const core::PictureRef& p) {
-    if (!p) return nullptr;
-    const std::string prefix = "Images/";
-    return p.key.rfind(prefix, 0) == 0 ? p.key.substr(prefix.size()) : p.key;
 }
 
 // What write refuses: the message names the record and the field, and says what was expected.
@@ -425,9 +429,18 @@ bool ReadInput(const std::string& file, std::string& text, std::string& error) {
     errno = 0;
     std::ifstream in(file, std::ios::binary);
     if (in) {
-        std::string bytes;
-        char block[1 << 16];
-        while (in.read(block, sizeof block), in.gcount() > 0) bytes.append(block, static_cast<std::size_t>(in.gcount()));
+        // Straight into one buffer a byte larger than the file, so that its end is seen without
+        // growing it; a file that grows meanwhile is read to its end all the same.
+        const std::uintmax_t size = fs::file_size(file, ec);
+        std::string bytes(ec ? 0 : static_cast<std::size_t>(size) + 1, '\0');
+        std::size_t got = 0;
+        for (;;) {
+            if (got == bytes.size()) bytes.resize(got + (1 << 16));
+            in.read(bytes.data() + got, static_cast<std::streamsize>(bytes.size() - got));
+            if (in.gcount() <= 0) break;
+            got += static_cast<std::size_t>(in.gcount());
+        }
+        bytes.resize(got);
         if (!in.bad()) {
             text = std::move(bytes);
             return true;
@@ -464,6 +477,153 @@ int Write(const Command& c, std::string input, std::ostream& out, std::ostream& 
     return 0;
 }
 
+// dump's JSON, written as it goes instead of built as a tree and printed: byte for byte what
+// nlohmann's dump(2) prints for the tree {"error", "log", "ok", "questions"} with its keys in
+// nlohmann's order, invalid UTF-8 replaced.
+class DumpWriter {
+public:
+    explicit DumpWriter(std::ostream& out) : out_(out) {}
+
+    bool Started() const { return started_; }
+
+    // Everything before the questions; an error (not empty) means there will be none.
+    void Head(const core::Log& log, const std::string& error) {
+        started_ = true;
+        Put("{\n  \"error\": ");
+        if (error.empty()) {
+            Put("null");
+        } else {
+            Text(error);
+        }
+        Put(",\n  \"log\": ");
+        if (log.Lines().empty()) Put("[]");
+        for (std::size_t i = 0; i < log.Lines().size(); ++i) {
+            Put(i == 0 ? "[\n    {\n      \"level\": " : ",\n    {\n      \"level\": ");
+            Text(core::LogLevelName(log.Lines()[i].level));
+            Put(",\n      \"text\": ");
+            Text(log.Lines()[i].text);
+            Put("\n    }");
+            if (i + 1 == log.Lines().size()) Put("\n  ]");
+        }
+        Put(error.empty() ? ",\n  \"ok\": true,\n  \"questions\": " : ",\n  \"ok\": false,\n  \"questions\": ");
+    }
+
+    void Question(const Zevrana::Types::Question& q) {
+        Put(questions_++ == 0 ? "[\n    {\n      \"answers\": " : ",\n    {\n      \"answers\": ");
+        if (!q.answers || q.answers->empty()) Put("[]");
+        if (q.answers) {
+            for (std::size_t k = 0; k < q.answers->size(); ++k) {
+                const Zevrana::Types::Answer& a = (*q.answers)[k];
+                Put(k == 0 ? "[\n        {\n          \"answer\": " : ",\n        {\n          \"answer\": ");
+                Text(a.answer);
+                Put(",\n          \"image\": ");
+                Picture(a.image);
+                Put(a.isCorrect ? ",\n          \"isCorrect\": true\n        }" : ",\n          \"isCorrect\": false\n        }");
+            }
+            if (!q.answers->empty()) Put("\n      ]");
+        }
+        Put(",\n      \"bonus\": ");
+        Number(q.bonus);
+        Put(",\n      \"followup\": ");
+        Text(q.followup);
+        Put(",\n      \"image\": ");
+        Picture(q.image);
+        Put(",\n      \"question\": ");
+        Text(q.question);
+        Put(",\n      \"time\": ");
+        Number(q.time);
+        Put("\n    }");
+    }
+
+    void End() {
+        Put(questions_ == 0 ? "[]\n}\n" : "\n  ]\n}\n");
+        Flush();
+    }
+
+private:
+    void Put(std::string_view s) {
+        buffer_.append(s);
+        if (buffer_.size() >= (1 << 16)) Flush();
+    }
+    void Flush() {
+        out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        buffer_.clear();
+    }
+    // A JSON string. ASCII, as banks mostly are, is escaped here as nlohmann escapes it; a
+    // text with any other byte goes through nlohmann, which checks its UTF-8.
+    void Text(std::string_view s) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        const std::size_t start = buffer_.size();
+        buffer_ += '"';
+        std::size_t plain = 0;  // the first byte not yet written
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const auto ch = static_cast<unsigned char>(s[i]);
+            if (ch >= 0x80) {
+                buffer_.resize(start);
+                Put(Json(std::string(s)).dump(-1, ' ', false, Json::error_handler_t::replace));
+                return;
+            }
+            if (ch >= 0x20 && ch != '"' && ch != '\\') continue;
+            buffer_.append(s.substr(plain, i - plain));
+            plain = i + 1;
+            buffer_ += '\\';
+            switch (ch) {
+                case '"':
+                case '\\':
+                    buffer_ += static_cast<char>(ch);
+                    break;
+                case '\b':
+                    buffer_ += 'b';
+                    break;
+                case '\t':
+                    buffer_ += 't';
+                    break;
+                case '\n':
+                    buffer_ += 'n';
+                    break;
+                case '\f':
+                    buffer_ += 'f';
+                    break;
+                case '\r':
+                    buffer_ += 'r';
+                    break;
+                default:
+                    buffer_ += "u00";
+                    buffer_ += kHex[ch >> 4];
+                    buffer_ += kHex[ch & 0xF];
+            }
+        }
+        buffer_.append(s.substr(plain));
+        Put("\"");
+    }
+    // A bonus or a time: a whole number, which nlohmann prints as a double with ".0".
+    void Number(float v) {
+        const double d = v;
+        if (std::floor(d) != d || std::fabs(d) >= 1e15 || (d == 0 && std::signbit(d))) {
+            Put(Json(d).dump());
+            return;
+        }
+        char digits[24];
+        auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(d)).ptr;
+        Put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+        Put(".0");
+    }
+    void Picture(const core::PictureRef& p) {
+        if (!p) {
+            Put("null");
+            return;
+        }
+        const std::string_view prefix = "Images/";
+        std::string_view key = p.key;
+        Text(key.substr(0, prefix.size()) == prefix ? key.substr(prefix.size()) : key);
+    }
+
+    std::ostream& out_;
+    std::string buffer_;
+    bool started_ = false;
+    std::size_t questions_ = 0;
+};
+
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -482,44 +642,27 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     core::Resources pictures;
     IndexPictures(c, pictures);
     core::Log log;
-    Zevrana::BankReadResult r =
-        Zevrana::ReadQuestionBank(text, {!c.category, c.answerObjects, &pictures}, log);
+    const Zevrana::BankReadOptions options{!c.category, c.answerObjects, &pictures};
     if (c.verb == "validate") {
+        Zevrana::BankReadResult r = Zevrana::VisitQuestionBank(text, options, log);
         for (const auto& line : log.Lines()) out << core::LogLevelName(line.level) << ": " << line.text << "\n";
         // The game shows no picture for these; a designer wants to know.
         for (const auto& missing : r.missingPictures) out << "warning: " << missing << ": no such picture\n";
         if (r.Ok()) {
-            out << "ok: " << r.questions->size() << " questions\n";
+            out << "ok: " << r.records << " questions\n";
         } else {
             out << "error: " << r.error << "\n";
         }
         return r.Ok() ? 0 : 1;
     }
-    Json dump;
-    dump["ok"] = r.Ok();
-    dump["error"] = r.Ok() ? Json(nullptr) : Json(r.error);
-    dump["log"] = Json::array();
-    for (const auto& line : log.Lines()) {
-        dump["log"].push_back({{"level", std::string(core::LogLevelName(line.level))}, {"text", line.text}});
-    }
-    dump["questions"] = Json::array();
-    if (r.Ok()) {
-        for (const auto& q : *r.questions) {
-            Json answers = Json::array();
-            if (q->answers) {
-                for (const auto& a : *q->answers) {
-                    answers.push_back({{"answer", a.answer}, {"image", PictureName(a.image)}, {"isCorrect", a.isCorrect}});
-                }
-            }
-            dump["questions"].push_back({{"question", q->question},
-                                         {"image", PictureName(q->image)},
-                                         {"answers", answers},
-                                         {"followup", q->followup},
-                                         {"bonus", q->bonus},
-                                         {"time", q->time}});
-        }
-    }
-    out << dump.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+    // The bank is checked before its first question is printed: what the check said comes first.
+    DumpWriter dump(out);
+    Zevrana::BankReadResult r = Zevrana::VisitQuestionBank(text, options, log, [&](const Zevrana::Types::Question& q) {
+        if (!dump.Started()) dump.Head(log, "");
+        dump.Question(q);
+    });
+    if (!dump.Started()) dump.Head(log, r.error);
+    dump.End();
     return r.Ok() ? 0 : 1;
 }
 
