@@ -1,14 +1,14 @@
 // Drawing the scene tree.
 #include "app/Renderer.hpp"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <unordered_map>
 #include <vector>
 
+#include "app/Png.hpp"
 #include "core/Limits.hpp"
 
 namespace app {
@@ -16,7 +16,9 @@ namespace app {
 namespace {
 
 SDL_Color ToSdl(const core::Color& c) {
-    auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    auto byte = [](float v) {
+        return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
@@ -35,15 +37,6 @@ void MixFloat(std::uint64_t& h, float f) {
     Mix(h, bits);
 }
 
-void MixString(std::uint64_t& h, const std::string& s) { Mix(h, std::hash<std::string>{}(s)); }
-
-void MixColor(std::uint64_t& h, const core::Color& c) {
-    MixFloat(h, c.r);
-    MixFloat(h, c.g);
-    MixFloat(h, c.b);
-    MixFloat(h, c.a);
-}
-
 // Unicode code points of a UTF-8 text (bad bytes read as U+FFFD).
 std::vector<Uint32> CodePoints(const std::string& s) {
     std::vector<Uint32> out;
@@ -56,7 +49,8 @@ std::vector<Uint32> CodePoints(const std::string& s) {
             continue;
         }
         Uint32 cp = extra == 0 ? c : c & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        for (int k = 1; k <= extra; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         out.push_back(cp);
         i += static_cast<std::size_t>(extra) + 1;
     }
@@ -72,7 +66,8 @@ std::size_t DrawnBytes(std::string_view text) {
     std::size_t keep = core::limits::kMaxDrawnTextBytes - kEllipsis.size();
     // Back to the start of the character the cut falls in: a UTF-8 character is at most four
     // bytes, so past three continuation bytes the text is not UTF-8 there and any cut will do.
-    for (int back = 0; back < 3 && keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80; ++back) {
+    for (int back = 0;
+         back < 3 && keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80; ++back) {
         --keep;
     }
     // The ellipsis goes right after the last word, not after the space that followed it.
@@ -97,24 +92,90 @@ CanvasView CanvasView::Fit(core::Vec2 canvas, int w, int h) {
     return v;
 }
 
-Renderer::Renderer(SDL_Renderer* renderer, core::Engine& engine) : renderer_(renderer), engine_(engine) {
+namespace {
+
+constexpr Uint32 kFormat = SDL_PIXELFORMAT_ARGB8888;
+// Corners further out than this are left to SDL's triangles, as they always were: a cut to whole
+// pixels is only meant for numbers that fit one.
+constexpr float kFarOut = 1 << 24;
+
+bool Empty(const SDL_Rect& r) {
+    return r.w <= 0 || r.h <= 0;
+}
+
+SDL_Rect Intersection(const SDL_Rect& a, const SDL_Rect& b) {
+    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    if (Empty(a)) return b;
+    if (Empty(b)) return a;
+    int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void MixRect(std::uint64_t& h, const SDL_Rect& r) {
+    Mix(h, static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.x)) << 32 |
+               static_cast<std::uint32_t>(r.y));
+    Mix(h, static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.w)) << 32 |
+               static_cast<std::uint32_t>(r.h));
+}
+
+void MixSdlColor(std::uint64_t& h, SDL_Color c) {
+    Mix(h, static_cast<std::uint64_t>(c.r) << 24 | static_cast<std::uint64_t>(c.g) << 16 |
+               static_cast<std::uint64_t>(c.b) << 8 | c.a);
+}
+
+// The texel that SDL's software triangles show at pixel `i` of a span of `pixels` pixels
+// sampling texels s0 to s1: the nearest, spread over one texel less than the span's.
+int SampledTexel(int i, int pixels, int s0, int s1, int texels) {
+    long long t = s0 + (2LL * i + 1) * (s1 - s0 - 1) / (2LL * pixels);
+    return static_cast<int>(std::clamp<long long>(t, 0, texels - 1));
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer, core::Engine& engine)
+    : renderer_(renderer), engine_(engine) {
     white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
     Uint32 pixel = 0xFFFFFFFF;
     SDL_UpdateTexture(white_, nullptr, &pixel, 4);
     SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    keepsPixels_ =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 Renderer::~Renderer() {
     ReleaseSceneAssets();
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    for (auto& [key, font] : faces_) {
+        if (font) TTF_CloseFont(font);
+    }
     if (white_) SDL_DestroyTexture(white_);
 }
 
+void Renderer::Free(Source& source) {
+    if (source.texture) SDL_DestroyTexture(source.texture);
+    if (source.pixels) SDL_FreeSurface(source.pixels);
+    source = {};
+}
+
 void Renderer::ReleaseSceneAssets() {
-    for (auto& [key, p] : pictures_) SDL_DestroyTexture(p.texture);
+    // The listed frame points at forms and sources about to go; the drawn one is only compared.
+    listed_ = {};
+    for (auto& [key, form] : forms_) SDL_DestroyTexture(form.texture);
+    forms_.clear();
+    for (auto& [key, p] : pictures_) Free(p);
     pictures_.clear();
-    for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+    for (auto& [key, t] : texts_) Free(t.source);
     texts_.clear();
+}
+
+std::size_t Renderer::CachedTextures() const {
+    return pictures_.size() + texts_.size() + forms_.size();
 }
 
 namespace {
@@ -125,66 +186,168 @@ core::Object* ShownSelection(const core::Engine& engine) {
 }
 }  // namespace
 
-std::uint64_t Renderer::Fingerprint(int w, int h, core::ObjectRef pressed) const {
+std::uint64_t Renderer::Frame::Fingerprint() const {
     std::uint64_t hash = 1469598103934665603ULL;
-    Mix(hash, static_cast<std::uint64_t>(w) << 32 | static_cast<std::uint32_t>(h));
-    MixFloat(hash, engine_.CanvasSize().x);
-    MixFloat(hash, engine_.CanvasSize().y);
-    core::Object* selected = ShownSelection(engine_);
-    engine_.GetWorld().ForEach([&](core::Object& o) {
-        if (!o.ActiveInHierarchy()) return;
-        const auto* image = o.Get<core::Image>();
-        const auto* text = o.Get<core::Text>();
-        if (!image && !text) return;
-        Mix(hash, o.Ref().Index());
-        for (core::Vec2 c : o.WorldCorners()) {
-            MixFloat(hash, c.x);
-            MixFloat(hash, c.y);
-        }
-        if (image && image->enabled) {
-            MixString(hash, image->picture.key);
-            MixColor(hash, image->color);
-            Mix(hash, static_cast<std::uint64_t>(image->type) * 31 + static_cast<std::uint64_t>(image->fillMethod));
-            MixFloat(hash, image->fillAmount);
-            Mix(hash, static_cast<std::uint64_t>(image->fillOrigin));
-            Mix(hash, image->fillClockwise ? 1u : 0u);
-            MixFloat(hash, image->sliceBorder);
-        }
-        if (text && text->enabled) {
-            // What is drawn of it, so that a very long text costs no more than a short one.
-            std::size_t drawn = DrawnBytes(text->text);
-            Mix(hash, std::hash<std::string_view>{}(std::string_view(text->text).substr(0, drawn)));
-            Mix(hash, drawn < text->text.size() ? 1u : 0u);
-            MixColor(hash, text->color);
-            MixFloat(hash, text->fontSize);
-            Mix(hash, static_cast<std::uint64_t>(text->alignment));
-        }
-        if (const auto* b = o.Get<core::Button>()) {
-            Mix(hash, (b->CanBeClicked() ? 1u : 0u) | (&o == selected ? 2u : 0u) |
-                          (pressed.Get() == &o ? 4u : 0u));
-        }
-    });
+    Mix(hash, static_cast<std::uint64_t>(width) << 32 | static_cast<std::uint32_t>(height));
+    MixFloat(hash, canvas.x);
+    MixFloat(hash, canvas.y);
+    Mix(hash, items.size());
+    for (const Item& item : items) Mix(hash, item.look);
     return hash;
 }
 
+std::uint64_t Renderer::Fingerprint(int w, int h, core::ObjectRef pressed) {
+    List(w, h, pressed);
+    return listed_.Fingerprint();
+}
+
 void Renderer::Draw(int w, int h, core::ObjectRef pressed) {
-    ++frame_;
+    List(w, h, pressed);
+    Paint({0, 0, w, h});
+    std::swap(drawn_, listed_);
+}
+
+std::vector<SDL_Rect> Renderer::DrawChanged(int w, int h, core::ObjectRef pressed) {
+    List(w, h, pressed);
+    const SDL_Rect all{0, 0, w, h};
+    bool sameOutput = drawn_.valid && drawn_.width == w && drawn_.height == h &&
+                      drawn_.canvas.x == listed_.canvas.x && drawn_.canvas.y == listed_.canvas.y;
+    std::vector<SDL_Rect> rects;
+    if (!sameOutput) {
+        rects = {all};
+    } else if (!keepsPixels_) {
+        if (drawn_.Fingerprint() != listed_.Fingerprint()) rects = {all};
+    } else {
+        rects = Changes(drawn_, listed_);
+    }
+    for (const SDL_Rect& r : rects) Paint(r);
+    std::swap(drawn_, listed_);
+    return rects;
+}
+
+namespace {
+long long Area(const SDL_Rect& r) {
+    return Empty(r) ? 0 : static_cast<long long>(r.w) * r.h;
+}
+}  // namespace
+
+std::vector<SDL_Rect> Renderer::Changes(const Frame& before, const Frame& after) {
+    std::unordered_map<std::uint64_t, std::size_t> at;
+    at.reserve(before.items.size());
+    for (std::size_t i = 0; i < before.items.size(); ++i) at[before.items[i].object] = i;
+    std::vector<SDL_Rect> damage;
+    std::vector<bool> kept(before.items.size(), false);
+    // Objects drawn alike in both frames, in this frame's order, with their place in the last.
+    std::vector<const Item*> same;
+    std::vector<std::size_t> place;
+    for (const Item& item : after.items) {
+        auto it = at.find(item.object);
+        if (it == at.end()) {
+            damage.push_back(item.box);
+            continue;
+        }
+        const Item& old = before.items[it->second];
+        kept[it->second] = true;
+        if (old.look != item.look || !SDL_RectEquals(&old.box, &item.box)) {
+            damage.push_back(old.box);
+            damage.push_back(item.box);
+            continue;
+        }
+        same.push_back(&item);
+        place.push_back(it->second);
+    }
+    for (std::size_t i = 0; i < before.items.size(); ++i) {
+        if (!kept[i]) damage.push_back(before.items[i].box);
+    }
+    // Two unchanged objects drawn in the other order change where both cover.
+    if (!std::is_sorted(place.begin(), place.end())) {
+        for (std::size_t i = 0; i < same.size(); ++i) {
+            for (std::size_t j = i + 1; j < same.size(); ++j) {
+                if (place[i] > place[j]) damage.push_back(Intersection(same[i]->box, same[j]->box));
+            }
+        }
+    }
+    // A few rectangles: each drawing pass over a rectangle costs a pass over every object
+    // that meets it, so near ones go together, and a large change redraws the whole output.
+    const SDL_Rect all{0, 0, after.width, after.height};
+    std::vector<SDL_Rect> rects;
+    long long total = 0;
+    for (const SDL_Rect& d : damage) {
+        SDL_Rect r = Intersection(d, all);
+        if (Empty(r)) continue;
+        rects.push_back(r);
+        total += Area(r);
+    }
+    constexpr std::size_t kMostRects = 8;
+    if (rects.empty()) return {};
+    if (total * 2 >= Area(all)) return {all};
+    auto joinAll = [&rects] {
+        SDL_Rect box{};
+        for (const SDL_Rect& r : rects) box = Union(box, r);
+        rects = {box};
+    };
+    if (rects.size() > kMostRects * kMostRects) joinAll();
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < rects.size() && !joined; ++i) {
+            for (std::size_t j = i + 1; j < rects.size() && !joined; ++j) {
+                SDL_Rect both = Union(rects[i], rects[j]);
+                // Overlapping, or close enough that one pass costs less than two.
+                if (Area(both) <= (Area(rects[i]) + Area(rects[j])) * 5 / 4 + 64 * 64) {
+                    rects[i] = both;
+                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                    joined = true;
+                }
+            }
+        }
+    }
+    if (rects.size() > kMostRects) joinAll();
+    total = 0;
+    for (const SDL_Rect& r : rects) total += Area(r);
+    if (total * 2 >= Area(all)) return {all};
+    return rects;
+}
+
+void Renderer::List(int w, int h, core::ObjectRef pressed) {
+    listed_.valid = true;
+    listed_.width = w;
+    listed_.height = h;
+    listed_.canvas = engine_.CanvasSize();
+    listed_.items.clear();
+    listed_.ops.clear();
+    listed_.vertices.clear();
+    listed_.indices.clear();
     CanvasView view = CanvasView::Fit(engine_.CanvasSize(), w, h);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    // The canvas itself: a soft background under scenes that leave parts of it bare.
-    SDL_FRect canvas{view.offsetX, view.offsetY, engine_.CanvasSize().x * view.scale,
-                     engine_.CanvasSize().y * view.scale};
-    SDL_SetRenderDrawColor(renderer_, 250, 246, 236, 255);
-    SDL_RenderFillRectF(renderer_, &canvas);
     core::Object* selected = ShownSelection(engine_);
     engine_.GetWorld().ForEach([&](core::Object& o) {
-        if (o.ActiveInHierarchy() && !o.IsBeingRemoved()) DrawObject(o, view, pressed, selected);
+        if (!o.ActiveInHierarchy() || o.IsBeingRemoved()) return;
+        Item item;
+        item.object = static_cast<std::uint64_t>(o.Ref().Index()) << 32 | o.Ref().Generation();
+        item.look = item.object;
+        item.firstOp = static_cast<int>(listed_.ops.size());
+        listed_.items.push_back(item);
+        ListObject(o, view, pressed, selected);
+        if (listed_.items.back().opCount == 0) listed_.items.pop_back();  // draws nothing
     });
-    // Text textures not used for a while go, so a counting score does not pile them up.
-    for (auto it = texts_.begin(); it != texts_.end();) {
-        if (frame_ - it->second.lastUsed > 120) {
+    LetGoUnused();
+}
+
+void Renderer::LetGoUnused() {
+    std::uint64_t now = Now();
+    // A form is only the size something is shown at now: one that nothing showed this frame is
+    // made again when it is needed (a zoom makes a new one every frame).
+    for (auto it = forms_.begin(); it != forms_.end();) {
+        if (it->second.lastUsed != now) {
             SDL_DestroyTexture(it->second.texture);
+            it = forms_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Text not shown for a while goes, so a counting score does not pile textures up.
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (now - it->second.lastUsed > kTextFramesKept) {
+            Free(it->second.source);
             it = texts_.erase(it);
         } else {
             ++it;
@@ -192,7 +355,7 @@ void Renderer::Draw(int w, int h, core::ObjectRef pressed) {
     }
 }
 
-void Renderer::DrawObject(core::Object& o, const CanvasView& view, core::ObjectRef pressed,
+void Renderer::ListObject(core::Object& o, const CanvasView& view, core::ObjectRef pressed,
                           const core::Object* selectedObject) {
     bool selected = selectedObject == &o;
     const core::Button* button = o.Get<core::Button>();
@@ -212,43 +375,180 @@ void Renderer::DrawObject(core::Object& o, const CanvasView& view, core::ObjectR
                 tint = Multiply(tint, 1.08f, 1.08f, 1.08f, 1.0f);
             }
         }
-        DrawImage(o, *image, tint, view);
+        ListImage(o, *image, tint, view);
     }
-    if (button && selected && button->CanBeClicked()) DrawSelectionFrame(o, view);
-    if (const core::Slider* slider = o.Get<core::Slider>(); slider && selected && slider->CanBeUsed()) {
-        DrawSelectionFrame(o, view);
+    if (button && selected && button->CanBeClicked()) ListSelectionFrame(o, view);
+    if (const core::Slider* slider = o.Get<core::Slider>();
+        slider && selected && slider->CanBeUsed()) {
+        ListSelectionFrame(o, view);
     }
-    if (const core::Text* text = o.Get<core::Text>(); text && text->enabled && !text->text.empty()) {
-        DrawText(o, *text, view);
+    if (const core::Text* text = o.Get<core::Text>();
+        text && text->enabled && !text->text.empty()) {
+        ListText(o, *text, view);
     }
 }
 
-void Renderer::Quad(SDL_Texture* texture, const core::Affine& m, const CanvasView& view, core::Vec2 lo,
+void Renderer::Quad(Source* source, const core::Affine& m, const CanvasView& view, core::Vec2 lo,
                     core::Vec2 hi, SDL_FPoint uvLo, SDL_FPoint uvHi, SDL_Color color) {
+    if (color.a == 0) return;  // blends to nothing
     core::Vec2 corners[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
     // Texture rows run downwards while local y runs upwards.
     SDL_FPoint uv[4] = {{uvLo.x, uvHi.y}, {uvHi.x, uvHi.y}, {uvHi.x, uvLo.y}, {uvLo.x, uvLo.y}};
-    SDL_Vertex v[4];
-    for (int i = 0; i < 4; ++i) {
-        v[i].position = view.ToScreen(m.Apply(corners[i]));
-        v[i].color = color;
-        v[i].tex_coord = uv[i];
+    SDL_FPoint p[4];
+    for (int i = 0; i < 4; ++i) p[i] = view.ToScreen(m.Apply(corners[i]));
+    bool near = true;
+    for (const SDL_FPoint& q : p)
+        near = near && std::fabs(q.x) < kFarOut && std::fabs(q.y) < kFarOut;
+    // Upright and not mirrored: corner 0 at the lower left of the output, 3 above it.
+    bool upright = near && p[0].y == p[1].y && p[2].y == p[3].y && p[0].x == p[3].x &&
+                   p[1].x == p[2].x && p[0].x < p[1].x && p[3].y < p[0].y;
+    if (!upright) {
+        std::vector<SDL_Vertex> v(4);
+        for (int i = 0; i < 4; ++i) v[i] = {p[i], color, uv[i]};
+        Triangles(source, std::move(v), {0, 1, 2, 0, 2, 3});
+        return;
     }
-    int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, texture, v, 4, indices, 6);
+    // What SDL's software renderer drew of these two triangles, without their cost: the corners
+    // cut to whole pixels towards zero, the pixels between them, each showing one texel (see
+    // SampledTexel). A fill and an unscaled copy of a texture sampled so put the same pixels
+    // there, and stay exact when a clip rectangle cuts them.
+    int x0 = static_cast<int>(p[0].x), x1 = static_cast<int>(p[1].x);
+    int y0 = static_cast<int>(p[3].y), y1 = static_cast<int>(p[0].y);
+    if (x1 <= x0 || y1 <= y0) return;
+    SDL_Rect whole{x0, y0, x1 - x0, y1 - y0};
+    SDL_Rect shown = Intersection(whole, {0, 0, listed_.width, listed_.height});
+    if (Empty(shown)) return;
+    Op op;
+    op.color = color;
+    op.rect = shown;
+    std::uint64_t look = 0;
+    if (source) {
+        int w = source->pixels->w, h = source->pixels->h;
+        FormKey key{source->id,
+                    static_cast<int>(uvLo.x * static_cast<float>(w)),
+                    static_cast<int>(uvHi.x * static_cast<float>(w)),
+                    static_cast<int>(uvLo.y * static_cast<float>(h)),
+                    static_cast<int>(uvHi.y * static_cast<float>(h)),
+                    whole.w,
+                    whole.h,
+                    {shown.x - whole.x, shown.y - whole.y, shown.w, shown.h}};
+        op.kind = Op::Kind::Copy;
+        op.texture = FormFor(*source, key);
+        if (!op.texture) return;
+        Mix(look, key.source);
+        Mix(look, static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.s0)) << 32 |
+                      static_cast<std::uint32_t>(key.s1));
+        Mix(look, static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.t0)) << 32 |
+                      static_cast<std::uint32_t>(key.t1));
+        MixRect(look, whole);
+    }
+    Mix(look, static_cast<std::uint64_t>(op.kind));
+    MixSdlColor(look, color);
+    MixRect(look, shown);
+    Item& item = listed_.items.back();
+    Mix(item.look, look);
+    item.box = Union(item.box, shown);
+    ++item.opCount;
+    listed_.ops.push_back(op);
 }
 
-void Renderer::DrawImage(core::Object& o, const core::Image& image, SDL_Color tint, const CanvasView& view) {
-    const Picture* picture = image.picture ? PictureOf(image.picture.key) : nullptr;
+void Renderer::Triangles(Source* source, std::vector<SDL_Vertex> vertices,
+                         std::vector<int> indices) {
+    if (vertices.empty() || indices.empty()) return;
+    Op op;
+    op.kind = Op::Kind::Triangles;
+    op.texture = source ? TextureFor(*source) : white_;
+    if (!op.texture) return;
+    float minX = vertices[0].position.x, maxX = minX, minY = vertices[0].position.y, maxY = minY;
+    std::uint64_t look = static_cast<std::uint64_t>(op.kind);
+    Mix(look, source ? source->id : 0);
+    for (const SDL_Vertex& v : vertices) {
+        minX = std::min(minX, v.position.x);
+        maxX = std::max(maxX, v.position.x);
+        minY = std::min(minY, v.position.y);
+        maxY = std::max(maxY, v.position.y);
+        MixFloat(look, v.position.x);
+        MixFloat(look, v.position.y);
+        MixSdlColor(look, v.color);
+        MixFloat(look, v.tex_coord.x);
+        MixFloat(look, v.tex_coord.y);
+    }
+    for (int i : indices) Mix(look, static_cast<std::uint64_t>(i));
+    // Every pixel SDL may fill, with a pixel to spare on each side for its cut to whole pixels.
+    auto clampPixel = [](float v) {
+        return static_cast<int>(std::clamp(std::floor(v), -kFarOut, kFarOut));
+    };
+    SDL_Rect bounds{clampPixel(minX) - 1, clampPixel(minY) - 1, 0, 0};
+    bounds.w = clampPixel(maxX) + 2 - bounds.x;
+    bounds.h = clampPixel(maxY) + 2 - bounds.y;
+    op.rect = Intersection(bounds, {0, 0, listed_.width, listed_.height});
+    if (Empty(op.rect)) return;
+    op.firstVertex = static_cast<int>(listed_.vertices.size());
+    op.vertexCount = static_cast<int>(vertices.size());
+    op.firstIndex = static_cast<int>(listed_.indices.size());
+    op.indexCount = static_cast<int>(indices.size());
+    listed_.vertices.insert(listed_.vertices.end(), vertices.begin(), vertices.end());
+    listed_.indices.insert(listed_.indices.end(), indices.begin(), indices.end());
+    Item& item = listed_.items.back();
+    Mix(item.look, look);
+    item.box = Union(item.box, op.rect);
+    ++item.opCount;
+    listed_.ops.push_back(op);
+}
+
+void Renderer::Paint(const SDL_Rect& area) {
+    const Frame& f = listed_;
+    SDL_RenderSetClipRect(renderer_, &area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &area);
+    // The canvas itself: a soft background under scenes that leave parts of it bare.
+    CanvasView view = CanvasView::Fit(f.canvas, f.width, f.height);
+    SDL_FRect canvas{view.offsetX, view.offsetY, f.canvas.x * view.scale, f.canvas.y * view.scale};
+    SDL_SetRenderDrawColor(renderer_, 250, 246, 236, 255);
+    SDL_RenderFillRectF(renderer_, &canvas);
+    for (const Item& item : f.items) {
+        if (Empty(Intersection(item.box, area))) continue;
+        for (int i = item.firstOp; i < item.firstOp + item.opCount; ++i) {
+            const Op& op = f.ops[static_cast<std::size_t>(i)];
+            switch (op.kind) {
+                case Op::Kind::Fill:
+                    SDL_SetRenderDrawBlendMode(
+                        renderer_, op.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                    SDL_SetRenderDrawColor(renderer_, op.color.r, op.color.g, op.color.b,
+                                           op.color.a);
+                    SDL_RenderFillRect(renderer_, &op.rect);
+                    break;
+                case Op::Kind::Copy:
+                    SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
+                    SDL_SetTextureAlphaMod(op.texture, op.color.a);
+                    SDL_RenderCopy(renderer_, op.texture, nullptr, &op.rect);
+                    break;
+                case Op::Kind::Triangles:
+                    SDL_RenderGeometry(
+                        renderer_, op.texture,
+                        &f.vertices[static_cast<std::size_t>(op.firstVertex)], op.vertexCount,
+                        &f.indices[static_cast<std::size_t>(op.firstIndex)], op.indexCount);
+                    break;
+            }
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Renderer::ListImage(core::Object& o, const core::Image& image, SDL_Color tint,
+                         const CanvasView& view) {
+    Source* picture = image.picture ? PictureOf(image.picture.key) : nullptr;
     if (image.picture && !picture) return;  // a picture that cannot be read is left out
-    SDL_Texture* texture = picture ? picture->texture : white_;
     core::Affine m = o.WorldTransform();
     core::Vec2 size = o.Size();
     const auto& pivot = o.Rect().pivot;
     core::Vec2 lo{-pivot.x * size.x, -pivot.y * size.y};
     core::Vec2 hi = lo + size;
-    if (picture && image.preserveAspect && picture->height > 0 && size.y > 0) {
-        float aspect = static_cast<float>(picture->width) / static_cast<float>(picture->height);
+    int pictureWidth = picture ? picture->pixels->w : 0,
+        pictureHeight = picture ? picture->pixels->h : 0;
+    if (picture && image.preserveAspect && pictureHeight > 0 && size.y > 0) {
+        float aspect = static_cast<float>(pictureWidth) / static_cast<float>(pictureHeight);
         core::Vec2 mid = (lo + hi) * 0.5f;
         core::Vec2 fit = size.x / size.y > aspect ? core::Vec2{size.y * aspect, size.y}
                                                   : core::Vec2{size.x, size.x / aspect};
@@ -259,6 +559,7 @@ void Renderer::DrawImage(core::Object& o, const core::Image& image, SDL_Color ti
         float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
         if (!(fill > 0.0f)) return;  // nothing to fill, or not a number
         if (image.fillMethod == core::FillMethod::Radial360) {
+            if (tint.a == 0) return;
             // A fan from the centre, from the top, clockwise as a clock's hand sweeps (or the
             // other way round).
             core::Vec2 mid = (lo + hi) * 0.5f;
@@ -269,13 +570,15 @@ void Renderer::DrawImage(core::Object& o, const core::Image& image, SDL_Color ti
                 SDL_Vertex v;
                 v.position = view.ToScreen(m.Apply(local));
                 v.color = tint;
-                v.tex_coord = {(local.x - lo.x) / (hi.x - lo.x), 1.0f - (local.y - lo.y) / (hi.y - lo.y)};
+                v.tex_coord = {(local.x - lo.x) / (hi.x - lo.x),
+                               1.0f - (local.y - lo.y) / (hi.y - lo.y)};
                 return v;
             };
             verts.push_back(vertex(mid));
             for (int i = 0; i <= steps; ++i) {
                 float sweep = static_cast<float>(2 * std::numbers::pi * fill * i / steps);
-                float a = static_cast<float>(std::numbers::pi / 2) + (image.fillClockwise ? -sweep : sweep);
+                float a = static_cast<float>(std::numbers::pi / 2) +
+                          (image.fillClockwise ? -sweep : sweep);
                 // Out to the rect's edge along the ray, so corners fill too.
                 float cx = std::cos(a), cy = std::sin(a);
                 float k = 1.0f / std::max(std::fabs(cx), std::fabs(cy));
@@ -285,8 +588,7 @@ void Renderer::DrawImage(core::Object& o, const core::Image& image, SDL_Color ti
             for (int i = 1; i <= steps; ++i) {
                 indices.insert(indices.end(), {0, i, i + 1});
             }
-            SDL_RenderGeometry(renderer_, texture, verts.data(), static_cast<int>(verts.size()), indices.data(),
-                               static_cast<int>(indices.size()));
+            Triangles(picture, std::move(verts), std::move(indices));
             return;
         }
         SDL_FPoint uvLo{0, 0}, uvHi{1, 1};
@@ -308,29 +610,29 @@ void Renderer::DrawImage(core::Object& o, const core::Image& image, SDL_Color ti
                 uvLo.y = 1.0f - fill;
             }
         }
-        Quad(texture, m, view, lo, hi, uvLo, uvHi, tint);
+        Quad(picture, m, view, lo, hi, uvLo, uvHi, tint);
         return;
     }
     float border = image.sliceBorder;
-    if (picture && border > 0 && picture->width > 2 * border && picture->height > 2 * border) {
+    if (picture && border > 0 && pictureWidth > 2 * border && pictureHeight > 2 * border) {
         // Nine slices: corners keep their size, edges and middle stretch.
         float bx = std::min(border, (hi.x - lo.x) / 2), by = std::min(border, (hi.y - lo.y) / 2);
         float xs[4] = {lo.x, lo.x + bx, hi.x - bx, hi.x};
         float ys[4] = {lo.y, lo.y + by, hi.y - by, hi.y};
-        float us[4] = {0, border / picture->width, 1 - border / picture->width, 1};
-        float vs[4] = {1, 1 - border / picture->height, border / picture->height, 0};
+        float us[4] = {0, border / pictureWidth, 1 - border / pictureWidth, 1};
+        float vs[4] = {1, 1 - border / pictureHeight, border / pictureHeight, 0};
         for (int r = 0; r < 3; ++r) {
             for (int c = 0; c < 3; ++c) {
-                Quad(texture, m, view, {xs[c], ys[r]}, {xs[c + 1], ys[r + 1]}, {us[c], vs[r + 1]},
+                Quad(picture, m, view, {xs[c], ys[r]}, {xs[c + 1], ys[r + 1]}, {us[c], vs[r + 1]},
                      {us[c + 1], vs[r]}, tint);
             }
         }
         return;
     }
-    Quad(texture, m, view, lo, hi, {0, 0}, {1, 1}, tint);
+    Quad(picture, m, view, lo, hi, {0, 0}, {1, 1}, tint);
 }
 
-void Renderer::DrawSelectionFrame(core::Object& o, const CanvasView& view) {
+void Renderer::ListSelectionFrame(core::Object& o, const CanvasView& view) {
     core::Affine m = o.WorldTransform();
     core::Vec2 size = o.Size();
     const auto& pivot = o.Rect().pivot;
@@ -341,96 +643,142 @@ void Renderer::DrawSelectionFrame(core::Object& o, const CanvasView& view) {
     SDL_Color gold{255, 193, 7, 255};
     lo = lo - core::Vec2{gap, gap};
     hi = hi + core::Vec2{gap, gap};
-    Quad(white_, m, view, {lo.x - t, lo.y - t}, {hi.x + t, lo.y}, {0, 0}, {1, 1}, gold);
-    Quad(white_, m, view, {lo.x - t, hi.y}, {hi.x + t, hi.y + t}, {0, 0}, {1, 1}, gold);
-    Quad(white_, m, view, {lo.x - t, lo.y}, {lo.x, hi.y}, {0, 0}, {1, 1}, gold);
-    Quad(white_, m, view, {hi.x, lo.y}, {hi.x + t, hi.y}, {0, 0}, {1, 1}, gold);
+    Quad(nullptr, m, view, {lo.x - t, lo.y - t}, {hi.x + t, lo.y}, {0, 0}, {1, 1}, gold);
+    Quad(nullptr, m, view, {lo.x - t, hi.y}, {hi.x + t, hi.y + t}, {0, 0}, {1, 1}, gold);
+    Quad(nullptr, m, view, {lo.x - t, lo.y}, {lo.x, hi.y}, {0, 0}, {1, 1}, gold);
+    Quad(nullptr, m, view, {hi.x, lo.y}, {hi.x + t, hi.y}, {0, 0}, {1, 1}, gold);
 }
 
-const Renderer::Picture* Renderer::PictureOf(const std::string& key) {
-    if (auto it = pictures_.find(key); it != pictures_.end()) return it->second.texture ? &it->second : nullptr;
-    Picture p;
+Renderer::Source Renderer::MakeSource(SDL_Surface* surface) {
+    Source s;
+    if (!surface) return s;
+    if (surface->format->format != kFormat || SDL_MUSTLOCK(surface)) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, kFormat, 0);
+        SDL_FreeSurface(surface);
+        surface = converted;
+        if (!surface) return s;
+    }
+    s.pixels = surface;
+    s.id = nextSourceId_++;
+    return s;
+}
+
+SDL_Texture* Renderer::TextureFor(Source& source) {
+    if (!source.texture && source.pixels) {
+        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, source.pixels);
+        if (!t) return nullptr;
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        source.texture = t;
+    }
+    return source.texture;
+}
+
+SDL_Texture* Renderer::FormFor(const Source& source, const FormKey& key) {
+    if (auto it = forms_.find(key); it != forms_.end()) {
+        it->second.lastUsed = Now();
+        return it->second.texture;
+    }
+    SDL_Texture* t = SDL_CreateTexture(renderer_, kFormat, SDL_TEXTUREACCESS_STREAMING, key.shown.w,
+                                       key.shown.h);
+    if (!t) return nullptr;
+    void* out = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &out, &pitch) != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    const SDL_Surface* src = source.pixels;
+    std::vector<int> columns(static_cast<std::size_t>(key.shown.w));
+    for (int i = 0; i < key.shown.w; ++i) {
+        columns[static_cast<std::size_t>(i)] =
+            SampledTexel(key.shown.x + i, key.width, key.s0, key.s1, src->w);
+    }
+    for (int j = 0; j < key.shown.h; ++j) {
+        int row = SampledTexel(key.shown.y + j, key.height, key.t0, key.t1, src->h);
+        const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) +
+                                                         row * src->pitch);
+        auto* line = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + j * pitch);
+        for (int i = 0; i < key.shown.w; ++i) line[i] = in[columns[static_cast<std::size_t>(i)]];
+    }
+    SDL_UnlockTexture(t);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    forms_[key] = {t, Now()};
+    return t;
+}
+
+Renderer::Source* Renderer::PictureOf(const std::string& key) {
+    if (auto it = pictures_.find(key); it != pictures_.end())
+        return it->second.pixels ? &it->second : nullptr;
+    Source p;
     const auto* entry = engine_.GetResources().Find(core::AssetKind::Picture, key);
     if (entry && !entry->file.empty()) {
-        SDL_Surface* surface = IMG_Load(entry->file.c_str());
-        if (surface) {
-            p.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-            p.width = surface->w;
-            p.height = surface->h;
-            SDL_FreeSurface(surface);
-            SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
-        } else {
-            engine_.GetLog().Warning("Picture \"" + key + "\" could not be read: " + IMG_GetError());
+        std::string error;
+        if (SDL_Surface* surface = LoadPng(entry->file.string(), error)) p = MakeSource(surface);
+        if (!p.pixels) {
+            engine_.GetLog().Warning("Picture \"" + key + "\" could not be read: " +
+                                     (error.empty() ? std::string(SDL_GetError()) : error));
         }
     }
     auto& slot = pictures_[key] = p;
-    return slot.texture ? &slot : nullptr;
+    return slot.pixels ? &slot : nullptr;
 }
 
-TTF_Font* Renderer::FontFor(const std::string& key, int px) {
-    auto id = std::make_pair(key, px);
-    if (auto it = fonts_.find(id); it != fonts_.end()) return it->second;
+TTF_Font* Renderer::FaceFor(const std::string& key, int px) {
+    FaceKey id{key, px};
+    if (auto it = faces_.find(id); it != faces_.end()) return it->second;
     const auto* entry = engine_.GetResources().Find(core::AssetKind::Font, key);
     TTF_Font* font = entry ? TTF_OpenFont(entry->file.c_str(), px) : nullptr;
-    if (!font && entry) engine_.GetLog().Warning("Font \"" + key + "\" could not be opened: " + TTF_GetError());
-    fonts_[id] = font;
+    if (!font && entry)
+        engine_.GetLog().Warning("Font \"" + key + "\" could not be opened: " + TTF_GetError());
+    faces_[id] = font;
     return font;
 }
 
-std::string Renderer::FontKeyFor(const core::Text& text) const {
-    return text.font ? text.font.key : std::string("main");
-}
-
-const Renderer::TextTexture* Renderer::TextureOf(const core::Text& text, int px, int wrap) {
-    std::string fontKey = FontKeyFor(text);
-    TTF_Font* font = FontFor(fontKey, px);
+Renderer::TextEntry* Renderer::TextureOf(const core::Text& text, int px, int wrap) {
+    int align = static_cast<int>(text.alignment) % 3;
+    TextKey key{text.font ? text.font.key : std::string("main"), px, DrawnText(text.text), wrap,
+                align};
+    if (auto it = texts_.find(key); it != texts_.end()) {
+        it->second.lastUsed = Now();
+        return &it->second;
+    }
+    FaceKey face{key.font, px};
+    TTF_Font* font = FaceFor(face.first, px);
     if (!font) return nullptr;
-    std::string drawn = DrawnText(text.text);
     // Glyphs the main font lacks (the CJK title) come from the fallback font.
-    for (Uint32 cp : CodePoints(drawn)) {
+    for (Uint32 cp : CodePoints(key.text)) {
         if (cp > 0x20 && !TTF_GlyphIsProvided32(font, cp)) {
-            if (TTF_Font* fallback = FontFor("fallback", px)) {
+            if (TTF_Font* fallback = FaceFor("fallback", px)) {
                 font = fallback;
-                fontKey = "fallback";
+                face.first = "fallback";
             }
             break;
         }
     }
-    int align = static_cast<int>(text.alignment) % 3;
-    TextKey key{fontKey, px, std::move(drawn), wrap, align};
-    if (auto it = texts_.find(key); it != texts_.end()) {
-        it->second.lastUsed = frame_;
-        return &it->second;
-    }
-    TTF_SetFontWrappedAlign(font, align == 0 ? TTF_WRAPPED_ALIGN_LEFT
+    TTF_SetFontWrappedAlign(font, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                   : align == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                                : TTF_WRAPPED_ALIGN_RIGHT);
     SDL_Surface* surface =
         TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), SDL_Color{255, 255, 255, 255},
                                        static_cast<Uint32>(std::max(wrap, 1)));
-    if (!surface) return nullptr;
-    TextTexture t;
-    t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    t.width = surface->w;
-    t.height = surface->h;
-    t.lastUsed = frame_;
-    SDL_FreeSurface(surface);
-    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-    return &(texts_[key] = t);
+    TextEntry entry{MakeSource(surface), face, Now()};
+    if (!entry.source.pixels) return nullptr;
+    return &(texts_[std::move(key)] = entry);
 }
 
-void Renderer::DrawText(core::Object& o, const core::Text& text, const CanvasView& view) {
+void Renderer::ListText(core::Object& o, const core::Text& text, const CanvasView& view) {
     core::Vec2 size = o.Size();
     core::Vec2 scale = o.LossyScale();
     float pixelsPerUnit = view.scale * std::max(scale.y, 0.01f);
     int px = std::max(1, static_cast<int>(std::lround(text.fontSize * pixelsPerUnit)));
-    int wrap = std::max(1, static_cast<int>(std::lround(size.x * view.scale * std::max(scale.x, 0.01f))));
-    const TextTexture* t = TextureOf(text, px, wrap);
-    if (!t || !t->texture) return;
+    int wrap =
+        std::max(1, static_cast<int>(std::lround(size.x * view.scale * std::max(scale.x, 0.01f))));
+    TextEntry* t = TextureOf(text, px, wrap);
+    if (!t) return;
     // The texture's size back in local units, placed in the rect by the alignment.
-    float w = t->width / (view.scale * std::max(scale.x, 0.01f));
-    float h = t->height / pixelsPerUnit;
+    float w = static_cast<float>(t->source.pixels->w) / (view.scale * std::max(scale.x, 0.01f));
+    float h = static_cast<float>(t->source.pixels->h) / pixelsPerUnit;
     const auto& pivot = o.Rect().pivot;
     core::Vec2 lo{-pivot.x * size.x, -pivot.y * size.y};
     core::Vec2 hi = lo + size;
@@ -438,7 +786,8 @@ void Renderer::DrawText(core::Object& o, const core::Text& text, const CanvasVie
     int row = static_cast<int>(text.alignment) / 3;
     float x = column == 0 ? lo.x : column == 1 ? (lo.x + hi.x - w) / 2 : hi.x - w;
     float y = row == 0 ? hi.y - h : row == 1 ? (lo.y + hi.y - h) / 2 : lo.y;
-    Quad(t->texture, o.WorldTransform(), view, {x, y}, {x + w, y + h}, {0, 0}, {1, 1}, ToSdl(text.color));
+    Quad(&t->source, o.WorldTransform(), view, {x, y}, {x + w, y + h}, {0, 0}, {1, 1},
+         ToSdl(text.color));
 }
 
 }  // namespace app

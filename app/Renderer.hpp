@@ -1,6 +1,11 @@
 // Draws the engine's scene tree with an SDL renderer: images with tint, fills, nine slices,
 // rotation and scale about the pivot; text labels through a cache of text textures; buttons in
 // their normal, selected, pressed and disabled looks.
+//
+// Each frame is first listed: for every shown object, what it draws (upright rectangles as fills
+// and unscaled copies, turned rectangles and radial fills as triangles) and the box of output
+// pixels that covers it. The list gives the fingerprint, and set against the list of the frame
+// drawn before it gives the rectangles that changed, so that a frame can redraw only those.
 #pragma once
 
 #include <SDL.h>
@@ -11,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "core/Engine.hpp"
 
@@ -41,22 +47,52 @@ std::size_t DrawnBytes(std::string_view text);
 std::string DrawnText(std::string_view text);
 
 class Renderer {
-public:
+  public:
+    // A text texture not used by the shown labels of this many frames (the engine's steps) is
+    // let go, on a still screen too.
+    static constexpr std::uint64_t kTextFramesKept = 60;
+
     Renderer(SDL_Renderer* renderer, core::Engine& engine);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
     // A fingerprint of everything drawn; the same fingerprint twice means nothing changed.
-    std::uint64_t Fingerprint(int outputWidth, int outputHeight, core::ObjectRef pressed) const;
+    std::uint64_t Fingerprint(int outputWidth, int outputHeight, core::ObjectRef pressed);
+    // The whole output drawn afresh.
     void Draw(int outputWidth, int outputHeight, core::ObjectRef pressed);
+
+    // Partial redraw, for a loop that calls it once a frame in place of Fingerprint and Draw:
+    // draws into the output only the rectangles that differ from the frame the last Draw or
+    // DrawChanged left there, and returns them (in output pixels, inside the output). Empty when
+    // nothing changed: the output holds this frame already and need not be presented again.
+    // Otherwise present it; the rectangles may also go to SDL_UpdateWindowSurfaceRects.
+    //
+    // It relies on the output keeping its pixels from one call to the next, as SDL's software
+    // renderer does on a window surface or an offscreen surface. On any other renderer, and after
+    // Invalidate, a change of output size or of the canvas size, it draws the whole output and
+    // returns one rectangle covering it.
+    std::vector<SDL_Rect> DrawChanged(int outputWidth, int outputHeight, core::ObjectRef pressed);
+    // The output lost what was drawn on it (window exposed, surface made anew): the next
+    // DrawChanged draws all of it.
+    void Invalidate() { drawn_.valid = false; }
+
     // Pictures and text textures of the scene that ended go with it.
     void ReleaseSceneAssets();
-    std::size_t CachedTextures() const { return pictures_.size() + texts_.size(); }
+    // Textures held: pictures, text, and the copies of both at the sizes they are drawn.
+    std::size_t CachedTextures() const;
 
-private:
+  private:
+    // Pixels of a picture or of a laid-out text, and an id that no other source ever gets, so
+    // that fingerprints of what is drawn never mistake one source for another.
+    struct Source {
+        SDL_Surface* pixels = nullptr;   // ARGB8888
+        SDL_Texture* texture = nullptr;  // made when triangles need it
+        std::uint64_t id = 0;
+    };
+    using FaceKey = std::pair<std::string, int>;  // font key, pixel size
     struct TextKey {
-        std::string font;
+        std::string font;  // as the label asks for it; the face may be the fallback
         int pixelSize;
         std::string text;
         int wrapWidth;
@@ -64,38 +100,94 @@ private:
         auto Tie() const { return std::tie(font, pixelSize, text, wrapWidth, align); }
         bool operator<(const TextKey& o) const { return Tie() < o.Tie(); }
     };
-    struct TextTexture {
-        SDL_Texture* texture = nullptr;
-        int width = 0;
-        int height = 0;
+    struct TextEntry {
+        Source source;
+        FaceKey face;
         std::uint64_t lastUsed = 0;
     };
-    struct Picture {
+    // A source as one upright rectangle shows it: the texels it samples (s0..s1 across, t0..t1
+    // down), the size of the whole rectangle on the output, and the part of it inside the output.
+    struct FormKey {
+        std::uint64_t source;
+        int s0, s1, t0, t1;
+        int width, height;
+        SDL_Rect shown;  // relative to the rectangle's top left corner
+        auto Tie() const {
+            return std::tie(source, s0, s1, t0, t1, width, height, shown.x, shown.y, shown.w,
+                            shown.h);
+        }
+        bool operator<(const FormKey& o) const { return Tie() < o.Tie(); }
+    };
+    struct Form {
         SDL_Texture* texture = nullptr;
-        int width = 0;
-        int height = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    // One drawing call.
+    struct Op {
+        enum class Kind : std::uint8_t { Fill, Copy, Triangles };
+        Kind kind = Kind::Fill;
+        SDL_Color color{};
+        SDL_Rect rect{};                 // Fill, Copy: where; Triangles: a box around them
+        SDL_Texture* texture = nullptr;  // Copy: the form; Triangles: the source's texture
+        int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    };
+    // What one object draws this frame.
+    struct Item {
+        std::uint64_t object = 0;  // index and generation
+        std::uint64_t look = 0;    // hash of its calls
+        SDL_Rect box{};            // every output pixel its calls may touch
+        int firstOp = 0, opCount = 0;
+    };
+    struct Frame {
+        bool valid = false;
+        int width = 0, height = 0;
+        core::Vec2 canvas{};
+        std::vector<Item> items;
+        std::vector<Op> ops;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        std::uint64_t Fingerprint() const;
     };
 
-    void DrawObject(core::Object& object, const CanvasView& view, core::ObjectRef pressed,
+    // Lists what the frame draws into listed_.
+    void List(int outputWidth, int outputHeight, core::ObjectRef pressed);
+    void ListObject(core::Object& object, const CanvasView& view, core::ObjectRef pressed,
                     const core::Object* selected);
-    void DrawImage(core::Object& object, const core::Image& image, SDL_Color tint, const CanvasView& view);
-    void DrawText(core::Object& object, const core::Text& text, const CanvasView& view);
-    void DrawSelectionFrame(core::Object& object, const CanvasView& view);
-    // Draws a rectangle of the object's local space with a part of a texture.
-    void Quad(SDL_Texture* texture, const core::Affine& toCanvas, const CanvasView& view, core::Vec2 lo,
+    void ListImage(core::Object& object, const core::Image& image, SDL_Color tint,
+                   const CanvasView& view);
+    void ListText(core::Object& object, const core::Text& text, const CanvasView& view);
+    void ListSelectionFrame(core::Object& object, const CanvasView& view);
+    // A rectangle of the object's local space showing a part of a source (none: a plain fill).
+    void Quad(Source* source, const core::Affine& toCanvas, const CanvasView& view, core::Vec2 lo,
               core::Vec2 hi, SDL_FPoint uvLo, SDL_FPoint uvHi, SDL_Color color);
-    const Picture* PictureOf(const std::string& key);
-    TTF_Font* FontFor(const std::string& key, int pixelSize);
-    const TextTexture* TextureOf(const core::Text& text, int pixelSize, int wrapWidth);
-    std::string FontKeyFor(const core::Text& text) const;
+    void Triangles(Source* source, std::vector<SDL_Vertex> vertices, std::vector<int> indices);
+    // The rectangles of the output where two frames differ, joined into a few.
+    static std::vector<SDL_Rect> Changes(const Frame& before, const Frame& after);
+    // Draws the listed frame inside `area` of the output.
+    void Paint(const SDL_Rect& area);
+    // Lets go of what the frame just listed did not use for long enough.
+    void LetGoUnused();
+
+    Source* PictureOf(const std::string& key);
+    TTF_Font* FaceFor(const std::string& key, int pixelSize);
+    TextEntry* TextureOf(const core::Text& text, int pixelSize, int wrapWidth);
+    SDL_Texture* TextureFor(Source& source);
+    SDL_Texture* FormFor(const Source& source, const FormKey& key);
+    Source MakeSource(SDL_Surface* surface);
+    static void Free(Source& source);
+    std::uint64_t Now() const { return engine_.GetTime().frameCount; }
 
     SDL_Renderer* renderer_;
     core::Engine& engine_;
     SDL_Texture* white_ = nullptr;
-    std::map<std::string, Picture> pictures_;
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
-    std::map<TextKey, TextTexture> texts_;
-    std::uint64_t frame_ = 0;
+    std::uint64_t nextSourceId_ = 1;
+    std::map<std::string, Source> pictures_;  // a picture that cannot be read: no pixels
+    std::map<FaceKey, TTF_Font*> faces_;      // none: it could not be opened
+    std::map<TextKey, TextEntry> texts_;
+    std::map<FormKey, Form> forms_;
+    bool keepsPixels_ = false;  // the output holds its pixels between presents
+    Frame listed_;              // the frame being drawn
+    Frame drawn_;               // what the output holds
 };
 
 }  // namespace app

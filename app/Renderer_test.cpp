@@ -1,24 +1,29 @@
 // What the renderer puts on screen: real glyphs for Malay and the CJK title, fills, the
-// canvas fitted into the output, and the fingerprint that spares redrawing an unchanged screen.
+// canvas fitted into the output, upright pictures as SDL's triangles drew them, the fingerprint
+// that spares redrawing an unchanged screen and the partial redraw of what changed.
+#include "app/Renderer.hpp"
+
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
-#include <limits>
-
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <limits>
 #include <memory>
+#include <random>
 
 #include "app/Content.hpp"
-#include "app/Renderer.hpp"
+#include "app/Png.hpp"
 #include "core/Limits.hpp"
 
 namespace app {
 namespace {
 
 class RendererTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { ASSERT_EQ(TTF_Init(), 0); }
     static void TearDownTestSuite() { TTF_Quit(); }
 
@@ -59,7 +64,32 @@ protected:
         }
         return mask;
     }
-    static long Count(const std::vector<bool>& mask) { return std::count(mask.begin(), mask.end(), true); }
+    static long Count(const std::vector<bool>& mask) {
+        return std::count(mask.begin(), mask.end(), true);
+    }
+
+    // A picture of noise with every kind of alpha, so that a texel out of place shows: its
+    // neighbours differ from it by far more than rounding.
+    std::string NoisePicture(int w, int h) {
+        std::string key = "Test/noise" + std::to_string(w) + "x" + std::to_string(h);
+        std::filesystem::path file =
+            std::filesystem::path(::testing::TempDir()) / (key.substr(5) + ".png");
+        SDL_Surface* noise = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        std::mt19937 random(static_cast<unsigned>(w * 7919 + h));
+        auto* p = static_cast<Uint32*>(noise->pixels);
+        for (int i = 0; i < w * h; ++i) {
+            Uint32 alpha = i % 3 == 0 ? 255 : i % 3 == 1 ? 0 : random() % 256;
+            p[i] = (random() & 0x00FFFFFF) | alpha << 24;
+        }
+        std::string error;
+        EXPECT_TRUE(SavePng(noise, file.string(), error)) << error;
+        SDL_FreeSurface(noise);
+        engine.GetResources().Add(core::AssetKind::Picture, key, {file, 0.0f});
+        return key;
+    }
+    Uint32 Pixel(int x, int y) const {
+        return static_cast<Uint32*>(surface->pixels)[y * (surface->pitch / 4) + x];
+    }
 
     core::Engine engine;
     SDL_Surface* surface = nullptr;
@@ -79,7 +109,8 @@ TEST_F(RendererTest, DrawsRealGlyphsForMalayAndTheCjkTitle) {
         EXPECT_GT(Count(masks.back()), 300) << text;
     }
     for (std::size_t i = 0; i < masks.size(); ++i) {
-        for (std::size_t j = i + 1; j < masks.size(); ++j) EXPECT_NE(masks[i], masks[j]) << i << " " << j;
+        for (std::size_t j = i + 1; j < masks.size(); ++j)
+            EXPECT_NE(masks[i], masks[j]) << i << " " << j;
     }
     for (const char* text : {"成績", "Tahniah"}) {
         core::ObjectRef label = Label(text);
@@ -116,6 +147,129 @@ TEST_F(RendererTest, AFillThatIsNotANumberDrawsNothing) {
     }
 }
 
+// Every rectangle used to go through two of SDL's triangles. Upright ones now take fills and
+// unscaled copies, which must put the same pixels where the triangles did, give or take the
+// rounding of SDL's blending (2 of 255) where a picture is partly transparent.
+TEST_F(RendererTest, UprightPicturesAndFillsPutThePixelsOfSdlsTriangles) {
+    const std::string picture = NoisePicture(37, 23);
+    struct Case {
+        const char* what;
+        core::Vec2 position, size, scale;
+        core::Color color;
+        bool withPicture;
+        float fill;  // below 1: a horizontal fill from the left
+    } cases[] = {
+        {"at a fraction of a pixel, one texel a pixel",
+         {0.3f, 0.7f},
+         {37, 23},
+         {1, 1},
+         {1, 1, 1, 1},
+         true,
+         1},
+        {"stretched and tinted",
+         {-100.6f, 40.2f},
+         {300.5f, 170.25f},
+         {1, 1},
+         {0.3f, 0.8f, 0.5f, 0.6f},
+         true,
+         1},
+        {"shrunk", {200.2f, -150.9f}, {20.5f, 11.1f}, {1, 1}, {1, 1, 1, 1}, true, 1},
+        {"scaled by its transform",
+         {5, 5},
+         {100, 60},
+         {1.37f, 0.81f},
+         {0.9f, 0.2f, 0.4f, 1},
+         true,
+         1},
+        {"over the left and top edges",
+         {-600.4f, 330.3f},
+         {200.7f, 120.4f},
+         {1, 1},
+         {1, 1, 1, 1},
+         true,
+         1},
+        {"a horizontal fill", {33.3f, 21.1f}, {250, 90}, {1, 1}, {1, 1, 1, 1}, true, 0.37f},
+        {"a see-through colour",
+         {-12.5f, 8.25f},
+         {333.3f, 77.7f},
+         {1, 1},
+         {0.1f, 0.5f, 0.9f, 0.45f},
+         false,
+         1},
+        {"an opaque colour", {0.5f, 0.5f}, {10.5f, 10.5f}, {1, 1}, {0.1f, 0.5f, 0.9f, 1}, false, 1},
+    };
+    SDL_Surface* expected =
+        SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* triangles = SDL_CreateSoftwareRenderer(expected);
+    std::string error;
+    SDL_Surface* loaded =
+        LoadPng(engine.GetResources().Find(core::AssetKind::Picture, picture)->file.string(), error);
+    ASSERT_NE(loaded, nullptr) << error;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(triangles, loaded);
+    SDL_FreeSurface(loaded);
+    SDL_Texture* white =
+        SDL_CreateTexture(triangles, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    Uint32 opaque = 0xFFFFFFFF;
+    SDL_UpdateTexture(white, nullptr, &opaque, 4);
+    for (SDL_Texture* t : {texture, white}) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+
+    core::ObjectRef o = engine.CreateObject("Image");
+    auto& image = o->Add<core::Image>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        o->Rect().anchoredPosition = c.position;
+        o->Rect().sizeDelta = c.size;
+        o->Rect().localScale = c.scale;
+        image.color = c.color;
+        image.picture = c.withPicture ? core::PictureRef{picture} : core::PictureRef{};
+        image.type = c.fill < 1 ? core::ImageType::Filled : core::ImageType::Simple;
+        image.fillAmount = c.fill;
+        renderer->Draw(1280, 720, {});
+
+        SDL_SetRenderDrawColor(triangles, 0, 0, 0, 255);
+        SDL_RenderClear(triangles);
+        SDL_SetRenderDrawColor(triangles, 250, 246, 236, 255);
+        SDL_FRect canvas{0, 0, 1280, 720};
+        SDL_RenderFillRectF(triangles, &canvas);
+        CanvasView view = CanvasView::Fit(engine.CanvasSize(), 1280, 720);
+        core::Affine m = o->WorldTransform();
+        core::Vec2 lo{-0.5f * c.size.x, -0.5f * c.size.y};
+        core::Vec2 hi = lo + c.size;
+        hi.x = lo.x + (hi.x - lo.x) * c.fill;
+        auto byte = [](float v) { return static_cast<Uint8>(std::lround(v * 255.0f)); };
+        SDL_Color tint{byte(c.color.r), byte(c.color.g), byte(c.color.b), byte(c.color.a)};
+        core::Vec2 corners[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
+        SDL_FPoint uv[4] = {{0, 1}, {c.fill, 1}, {c.fill, 0}, {0, 0}};
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) v[i] = {view.ToScreen(m.Apply(corners[i])), tint, uv[i]};
+        int indices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(triangles, c.withPicture ? texture : white, v, 4, indices, 6);
+
+        int worst = 0;
+        long differing = 0;
+        for (int y = 0; y < 720; ++y) {
+            for (int x = 0; x < 1280; ++x) {
+                Uint32 a = Pixel(x, y), b = static_cast<Uint32*>(expected->pixels)[y * 1280 + x];
+                int most = 0;
+                for (int shift = 0; shift < 32; shift += 8) {
+                    most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                                                   static_cast<int>((b >> shift) & 0xFF)));
+                }
+                worst = std::max(worst, most);
+                differing += most > 0;
+            }
+        }
+        EXPECT_LE(worst, 2) << differing << " pixels differ";
+        if (!c.withPicture) {
+            EXPECT_EQ(differing, 0);
+        }
+    }
+    SDL_DestroyTexture(texture);
+    SDL_DestroyTexture(white);
+    SDL_DestroyRenderer(triangles);
+    SDL_FreeSurface(expected);
+}
+
 TEST_F(RendererTest, FingerprintChangesWithWhatIsDrawnOnly) {
     core::ObjectRef label = Label("Skor 10");
     std::uint64_t first = renderer->Fingerprint(1280, 720, {});
@@ -127,6 +281,111 @@ TEST_F(RendererTest, FingerprintChangesWithWhatIsDrawnOnly) {
     EXPECT_EQ(renderer->Fingerprint(1280, 720, {}), first);
     label->SetActive(false);
     EXPECT_NE(renderer->Fingerprint(1280, 720, {}), first);
+}
+
+// A frame loop that redraws only what changed: after each change the output holds what a whole
+// redraw of the same frame holds, pixel for pixel, and a small change redraws a small part.
+TEST_F(RendererTest, RedrawingWhatChangedLeavesThePixelsOfAWholeRedraw) {
+    const std::string noise = NoisePicture(64, 48);
+    auto add = [&](const char* name, core::Vec2 position, core::Vec2 size) {
+        core::ObjectRef o = engine.CreateObject(name);
+        o->Rect().anchoredPosition = position;
+        o->Rect().sizeDelta = size;
+        return o;
+    };
+    core::ObjectRef back = add("Back", {-40.5f, 10.25f}, {1100, 620});
+    back->Add<core::Image>().picture = {noise};
+    core::ObjectRef panel = add("Panel", {-200.3f, 50.6f}, {500, 300});
+    auto& panelImage = panel->Add<core::Image>();
+    panelImage.picture = {noise};
+    panelImage.sliceBorder = 10;
+    panelImage.color = {0.9f, 0.8f, 1.0f, 0.9f};
+    core::ObjectRef label = Label("Skor 10");
+    label->Rect().anchoredPosition = {-150, 40};
+    label->Rect().sizeDelta = {300, 80};
+    label->Get<core::Text>()->fontSize = 40;
+    core::ObjectRef ring = add("Ring", {500.5f, 280.2f}, {96, 96});
+    auto& ringImage = ring->Add<core::Image>();
+    ringImage.picture = {noise};
+    ringImage.type = core::ImageType::Filled;
+    ringImage.fillMethod = core::FillMethod::Radial360;
+    ringImage.fillAmount = 0.8f;
+    core::ObjectRef turned = add("Turned", {-300, -200}, {150, 60});
+    turned->Add<core::Image>().color = {0.2f, 0.6f, 0.3f, 0.7f};
+    turned->Rect().localRotation = 20;
+    core::ObjectRef button = add("Button", {300, -250}, {200, 80});
+    button->Add<core::Image>().color = {1, 0.5f, 0.2f, 1};
+    button->Add<core::Button>();
+    auto& selection = engine.CreateObject("EventSystem")->Add<core::Selection>();
+
+    SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* wholeSdl = SDL_CreateSoftwareRenderer(whole);
+    auto reference = std::make_unique<Renderer>(wholeSdl, engine);
+    const SDL_Rect all{0, 0, 1280, 720};
+    std::vector<SDL_Rect> first = renderer->DrawChanged(1280, 720, {});
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_TRUE(SDL_RectEquals(&first[0], &all));
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        bool small;  // redraws less than a tenth of the output
+    } changes[] = {
+        {"a radial fill shrinks", [&] { ringImage.fillAmount = 0.35f; }, true},
+        {"a label's text", [&] { label->Get<core::Text>()->text = "Skor 200"; }, true},
+        {"a label's colour",
+         [&] {
+             label->Get<core::Text>()->color = {0.8f, 0.1f, 0.1f, 1};
+         },
+         true},
+        {"moved",
+         [&] {
+             panel->Rect().anchoredPosition = {-186.9f, 43.4f};
+         },
+         false},
+        {"turned further", [&] { turned->Rect().localRotation = 35; }, true},
+        {"hidden", [&] { panel->SetActive(false); }, false},
+        {"shown again", [&] { panel->SetActive(true); }, false},
+        {"drawn over the label now", [&] { panel->SetAsLastSibling(); }, true},
+        {"a button selected", [&] { selection.SetSelected(button); }, true},
+        {"a fill of no amount", [&] { ringImage.fillAmount = 0; }, true},
+        {"a label removed", [&] { engine.Remove(label); }, true},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply();
+        engine.Step(0.02f);
+        std::vector<SDL_Rect> rects = renderer->DrawChanged(1280, 720, {});
+        long long area = 0;
+        for (const SDL_Rect& r : rects) area += static_cast<long long>(r.w) * r.h;
+        EXPECT_GT(area, 0);
+        if (c.small) {
+            EXPECT_LT(area, 1280 * 720 / 10);
+        }
+        reference->Draw(1280, 720, {});
+        long differing = 0;
+        for (int i = 0; i < 1280 * 720; ++i) {
+            differing +=
+                static_cast<Uint32*>(surface->pixels)[i] != static_cast<Uint32*>(whole->pixels)[i];
+        }
+        EXPECT_EQ(differing, 0);
+    }
+    // Nothing changed: nothing drawn, nothing to present.
+    engine.Step(0.02f);
+    EXPECT_TRUE(renderer->DrawChanged(1280, 720, {}).empty());
+    // The output lost its pixels, or took another size: all of it.
+    renderer->Invalidate();
+    std::vector<SDL_Rect> again = renderer->DrawChanged(1280, 720, {});
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_TRUE(SDL_RectEquals(&again[0], &all));
+    std::vector<SDL_Rect> smaller = renderer->DrawChanged(640, 360, {});
+    const SDL_Rect half{0, 0, 640, 360};
+    ASSERT_EQ(smaller.size(), 1u);
+    EXPECT_TRUE(SDL_RectEquals(&smaller[0], &half));
+
+    reference.reset();
+    SDL_DestroyRenderer(wholeSdl);
+    SDL_FreeSurface(whole);
 }
 
 TEST_F(RendererTest, TheSelectedButtonGetsAFrameUnlessTheSceneMarksItItself) {
@@ -177,8 +436,10 @@ TEST(DrawnTextTest, ShortTextIsDrawnWholeALongOneCutOnACharacterAfterItsLastWord
         {"two-byte characters", Repeat("\u00e9", kMost), 4092},
         {"three-byte characters", Repeat("\u6210", kMost), 4092},
         {"four-byte characters", Repeat("\U0001F600", kMost), 4092},
-        {"a space before the cut", std::string(room - 1, 'a') + " " + std::string(100, 'b'), room - 1},
-        {"blanks before the cut", std::string(room - 4, 'a') + " \t\r\n" + std::string(100, 'b'), room - 4},
+        {"a space before the cut", std::string(room - 1, 'a') + " " + std::string(100, 'b'),
+         room - 1},
+        {"blanks before the cut", std::string(room - 4, 'a') + " \t\r\n" + std::string(100, 'b'),
+         room - 4},
         {"a word across the cut", std::string(room - 3, 'a') + " " + std::string(100, 'b'), room},
         {"only spaces", std::string(kMost + 10, ' '), 0},
         // Not UTF-8 there: at most three bytes go back.
