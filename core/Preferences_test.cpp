@@ -669,9 +669,12 @@ TEST(FilePreferences, KilledWriterLeavesTheLastOrTheInFlightWrite) {
         // Every older value must still be there, from this run and from all before it.
         for (int r = 0; r < 7; ++r) {
             const std::string key = "k" + std::to_string(r);
-            auto stored = prefs.HasKey(key) ? std::optional(prefs.GetFloat(key)) : std::nullopt;
+            const bool present = prefs.HasKey(key);
+            const float value = present ? prefs.GetFloat(key) : 0.0f;
+            std::optional<float> stored;
+            if (present) stored = value;
             EXPECT_TRUE(stored == SideKeyAt(c, r) || stored == SideKeyAt(c + 1, r))
-                << key << " is " << (stored ? std::to_string(*stored) : "missing") << " at counter "
+                << key << " is " << (present ? std::to_string(value) : "missing") << " at counter "
                 << c;
         }
         for (const auto& [key, value] : prefs.All()) {
