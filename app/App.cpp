@@ -2,26 +2,35 @@
 #include "app/App.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "app/Audio.hpp"
 #include "app/Autoplay.hpp"
 #include "app/Content.hpp"
 #include "app/CurlDownloader.hpp"
 #include "app/Dump.hpp"
-#include "app/Png.hpp"
+#include "app/FrameClock.hpp"
 #include "app/InputScript.hpp"
+#include "app/Png.hpp"
 #include "app/Renderer.hpp"
 #include "app/Scripts.hpp"
 #include "core/Engine.hpp"
@@ -32,7 +41,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kFrameTime = 1.0 / 60.0;
+constexpr double kFrameTime = FrameClock::kFrameTime;
 
 // Input from the real devices, into the engine's named inputs.
 class Devices {
@@ -150,8 +159,19 @@ private:
 // engine, because a signal handler can reach nothing else. The handler only sets it; the frame
 // loop looks at it once a frame and ends the run as a quit does.
 volatile std::sig_atomic_t stopSignal = 0;
+// The write end of StopWaker's pipe while a StopWaker waits on it, else -1.
+volatile std::sig_atomic_t wakeFd = -1;
 
-extern "C" void OnStopSignal(int signal) { stopSignal = signal; }
+extern "C" void OnStopSignal(int signal) {
+    stopSignal = signal;
+    int fd = wakeFd;
+    if (fd >= 0) {
+        int saved = errno;  // the interrupted code may be about to read it
+        char byte = 1;
+        [[maybe_unused]] ssize_t written = write(fd, &byte, 1);
+        errno = saved;
+    }
+}
 
 // SIGTERM and SIGINT for the length of a run. The first one restores the default action, so a
 // second one ends the process at once, whatever the run is busy with.
@@ -179,12 +199,66 @@ private:
     std::array<struct sigaction, 2> old_{};
 };
 
+// Ends the frame loop's wait as soon as a stop signal comes. SDL's wait for the next event or
+// frame does not return on a signal, so the handler writes a byte to a pipe (as much as a handler
+// may do) and this thread, which waits on the pipe, pushes an SDL event that ends the wait. The
+// thread blocks the stop signals, so the handler still runs on the main thread and still ends its
+// blocking reads. Lives while SDL's events do.
+class StopWaker {
+public:
+    StopWaker() {
+        if (pipe2(fds_.data(), O_CLOEXEC | O_NONBLOCK) != 0) return;
+        event_ = SDL_RegisterEvents(1);
+        sigset_t stops, old;
+        sigemptyset(&stops);
+        sigaddset(&stops, SIGTERM);
+        sigaddset(&stops, SIGINT);
+        pthread_sigmask(SIG_BLOCK, &stops, &old);  // the new thread starts with this mask
+        thread_ = std::thread([this] { Wait(); });
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        wakeFd = fds_[1];
+    }
+    ~StopWaker() {
+        wakeFd = -1;
+        if (thread_.joinable()) {
+            stopping_ = true;
+            char byte = 0;
+            [[maybe_unused]] ssize_t written = write(fds_[1], &byte, 1);
+            thread_.join();
+        }
+        // The pipe stays open to the process's end: a handler that read wakeFd just before it
+        // was cleared may still write, and must not reach a descriptor opened since.
+    }
+    StopWaker(const StopWaker&) = delete;
+    StopWaker& operator=(const StopWaker&) = delete;
+
+private:
+    void Wait() {
+        pollfd in{fds_[0], POLLIN, 0};
+        while (true) {
+            if (poll(&in, 1, -1) < 0 && errno == EINTR) continue;
+            char bytes[16];
+            while (read(fds_[0], bytes, sizeof bytes) > 0) {
+            }
+            if (stopping_) return;
+            SDL_Event e{};
+            e.type = event_;
+            if (event_ != static_cast<Uint32>(-1)) SDL_PushEvent(&e);
+        }
+    }
+
+    std::array<int, 2> fds_{-1, -1};
+    Uint32 event_ = static_cast<Uint32>(-1);
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+// SDL's video and events, and the text renderer. Sound and game controllers are started later,
+// once the first frame is on screen.
 struct SdlLibraries {
     bool ok = false;
     explicit SdlLibraries(bool video) {
-        Uint32 systems = video ? SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS
-                               : SDL_INIT_EVENTS;
-        if (SDL_Init(systems) != 0) {
+        if (SDL_Init(video ? SDL_INIT_VIDEO | SDL_INIT_EVENTS : SDL_INIT_EVENTS) != 0) {
             std::cerr << "bijak: " << SDL_GetError() << "\n";
             return;
         }
@@ -192,15 +266,38 @@ struct SdlLibraries {
             std::cerr << "bijak: " << TTF_GetError() << "\n";
             return;
         }
-        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
         ok = true;
     }
     ~SdlLibraries() {
-        IMG_Quit();
         TTF_Quit();
-        SDL_Quit();
+        // SDL's sound is left to the process's exit: stopping it waits for its threads (ALSA's
+        // device watcher sleeps in tenths of a second), which the exit ends at once. The device
+        // itself was paused when the Audio went.
+        Uint32 started = SDL_WasInit(SDL_INIT_EVERYTHING);
+        if (started & SDL_INIT_AUDIO) {
+            SDL_QuitSubSystem(started & ~SDL_INIT_AUDIO);
+        } else {
+            SDL_Quit();
+        }
     }
 };
+
+double Seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Waits for an event up to `seconds`; true with one in `e`. SDL_WaitEventTimeout sleeps in the
+// window system's wait unless joysticks are open, when it would poll every millisecond; then the
+// loop sleeps the time through and takes the events after.
+bool WaitEvent(SDL_Event& e, double seconds) {
+    int ms = static_cast<int>(std::ceil(seconds * 1000.0));
+    if (ms <= 0) return SDL_PollEvent(&e) != 0;
+    if (SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_NumJoysticks() > 0) {
+        SDL_Delay(static_cast<Uint32>(ms));
+        return SDL_PollEvent(&e) != 0;
+    }
+    return SDL_WaitEventTimeout(&e, ms) != 0;
+}
 
 }  // namespace
 
@@ -306,58 +403,51 @@ int Run(const Options& options) {
     int exitCode = 0;
     {
         Renderer renderer(sdlRenderer, engine);
+        std::optional<StopWaker> waker;
+        if (window) waker.emplace();
         Audio audio(engine);
-        if (!options.headless) audio.Open();
+        // A window's sound device and game controllers are opened after its first frame is on
+        // screen; the sounds of the frames before wait for the device.
+        bool deviceStartsPending = !options.headless;
         Keyboard keyboard;
         Devices devices(engine, keyboard);
         std::uint64_t loads = engine.SceneLoads();
-        std::uint64_t lastFingerprint = 0;
         bool mustDraw = true;
         long long frame = 0;
         long long framesRun = 0;
         core::ObjectRef pressed;
-        auto last = std::chrono::steady_clock::now();
-        while (true) {
-            if (StopSignals::Asked()) break;
-            auto frameStart = std::chrono::steady_clock::now();
-            int w = options.windowWidth, h = options.windowHeight;
-            if (window) SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
-            CanvasView view = CanvasView::Fit(engine.CanvasSize(), w, h);
-            SDL_Event e;
-            bool open = true;
-            while (SDL_PollEvent(&e)) {
-                if (!devices.Handle(e, view)) open = false;
-                if (e.type == SDL_WINDOWEVENT) mustDraw = true;
-                if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
-                    core::Object* hit = engine.ButtonAt(
-                        view.ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-                    pressed = hit ? hit->Ref() : core::ObjectRef{};
-                }
-                if (e.type == SDL_MOUSEBUTTONUP) pressed = {};
+        FrameClock clock(Seconds());
+        int w = options.windowWidth, h = options.windowHeight;
+        CanvasView view = CanvasView::Fit(engine.CanvasSize(), w, h);
+        bool open = true;
+        auto handle = [&](const SDL_Event& e) {
+            if (!devices.Handle(e, view)) open = false;
+            if (e.type == SDL_WINDOWEVENT) mustDraw = true;
+            if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
+                core::Object* hit =
+                    engine.ButtonAt(view.ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                pressed = hit ? hit->Ref() : core::ObjectRef{};
             }
-            if (!open) break;
+            if (e.type == SDL_MOUSEBUTTONUP) pressed = {};
+        };
+        // One step of the game; false when the run ends with it.
+        auto step = [&] {
             devices.EndOfEvents();
             ++frame;
             if (autoplayer) autoplayer->BeforeFrame(engine);
             if (!script.BeforeFrame(frame, engine, keyboard, exitCode, error)) {
                 if (!error.empty()) std::cerr << "bijak: " << error << "\n";
-                break;
+                return false;
             }
             if (options.headless) {
                 // A headless run waits for the downloads under way, so that a download always
                 // ends between the same two frames and a run is the same every time.
                 while (engine.GetDownloader().InFlight() > 0 && !StopSignals::Asked()) SDL_Delay(1);
-                if (StopSignals::Asked()) break;
+                if (StopSignals::Asked()) return false;
             }
-            double dt = kFrameTime;
-            if (!options.headless) {
-                dt = std::chrono::duration<double>(frameStart - last).count();
-                if (frame == 1) dt = kFrameTime;
-            }
-            last = frameStart;
-            engine.Step(static_cast<float>(dt));
+            engine.Step(static_cast<float>(kFrameTime));
             framesRun = frame;
-            audio.Sync();
+            audio.Sync(deviceStartsPending);
             if (engine.SceneLoads() != loads) {
                 loads = engine.SceneLoads();
                 renderer.ReleaseSceneAssets();
@@ -366,34 +456,67 @@ int Run(const Options& options) {
             }
             if (!script.AfterFrame(engine, exitCode, error)) {
                 std::cerr << "bijak: " << error << "\n";
-                break;
+                return false;
             }
-            if (engine.QuitRequested()) break;
-            if (autoplayer && autoplayer->Result()) break;
+            if (engine.QuitRequested()) return false;
+            if (autoplayer && autoplayer->Result()) return false;
+            return true;
+        };
+        while (open && !StopSignals::Asked()) {
+            if (window) SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
+            view = CanvasView::Fit(engine.CanvasSize(), w, h);
+            // A window steps on the frame clock and sleeps in between, waking early for input;
+            // a headless run steps as fast as it can, one step a turn.
+            int steps = 1;
+            SDL_Event e;
+            if (window) {
+                while (open && !StopSignals::Asked() && (steps = clock.Due(Seconds())) == 0) {
+                    if (WaitEvent(e, clock.Until(Seconds()))) {
+                        do handle(e);
+                        while (SDL_PollEvent(&e));
+                    }
+                }
+            } else {
+                while (SDL_PollEvent(&e)) handle(e);
+            }
+            if (!open || StopSignals::Asked()) break;
+            // Steps the clock gives after a late wake stop at the frame limit; the first one is
+            // always run, as --frames 0 runs one.
+            bool going = step();
+            for (int i = 1; i < steps && going && !(frameLimit >= 0 && frame >= frameLimit); ++i) going = step();
+            if (!going) break;
             bool lastFrame = frameLimit >= 0 && frame >= frameLimit;
-            if (!options.headless) {
-                std::uint64_t fingerprint = renderer.Fingerprint(w, h, pressed);
-                if (mustDraw || fingerprint != lastFingerprint) {
-                    renderer.Draw(w, h, pressed);
-                    SDL_RenderPresent(sdlRenderer);
-                    lastFingerprint = fingerprint;
-                    mustDraw = false;
+            if (window) {
+                // Only what changed is drawn, and only that goes to the screen: the software
+                // renderer draws into the window's surface, so its rectangles are all there is to
+                // copy out. A frame like the one before presents nothing.
+                if (mustDraw) renderer.Invalidate();
+                mustDraw = false;
+                std::vector<SDL_Rect> changed = renderer.DrawChanged(w, h, pressed);
+                if (!changed.empty()) {
+                    SDL_RenderFlush(sdlRenderer);
+                    if (SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size())) != 0) {
+                        SDL_RenderPresent(sdlRenderer);
+                    }
+                }
+                if (deviceStartsPending) {
+                    deviceStartsPending = false;
+                    audio.Open();
+                    audio.LeaveDeviceToExit();  // the run ends with the process
+                    // Pads already plugged in arrive as added devices, as later ones do.
+                    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+                        engine.GetLog().Warning(std::string("No game controllers: ") + SDL_GetError());
+                    }
                 }
             }
             if (lastFrame) break;
             // A headless run without --frames is one frame, unless its input comes as it runs.
             if (options.headless && frameLimit < 0 && !script.Streaming()) break;
-            if (!options.headless) {
-                double busy = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
-                double rest = kFrameTime - busy;  // seconds
-                if (rest > 0) SDL_Delay(static_cast<Uint32>(rest * 1000.0));
-            }
         }
         if (StopSignals::Asked()) {
             std::cerr << "bijak: " << StopSignals::Name() << ": stopped after " << framesRun << " frames\n";
         }
         if (!options.screenshot.empty()) {
-            int w = options.windowWidth, h = options.windowHeight;
             if (window) SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
             renderer.Draw(w, h, pressed);
             SDL_RenderPresent(sdlRenderer);
