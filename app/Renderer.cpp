@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -172,10 +173,17 @@ void Renderer::ReleaseSceneAssets() {
     pictures_.clear();
     for (auto& [key, t] : texts_) Free(t.source);
     texts_.clear();
+    CloseUnusedFaces();
 }
 
 std::size_t Renderer::CachedTextures() const {
     return pictures_.size() + texts_.size() + forms_.size();
+}
+
+std::size_t Renderer::OpenFaces() const {
+    std::size_t open = 0;
+    for (const auto& [key, font] : faces_) open += font != nullptr;
+    return open;
 }
 
 namespace {
@@ -344,11 +352,29 @@ void Renderer::LetGoUnused() {
             ++it;
         }
     }
-    // Text not shown for a while goes, so a counting score does not pile textures up.
+    // Text not shown for a while goes, so a counting score does not pile textures up, and
+    // with the last text of a face, the face.
+    bool letGo = false;
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (now - it->second.lastUsed > kTextFramesKept) {
             Free(it->second.source);
             it = texts_.erase(it);
+            letGo = true;
+        } else {
+            ++it;
+        }
+    }
+    if (letGo) CloseUnusedFaces();
+}
+
+void Renderer::CloseUnusedFaces() {
+    std::set<FaceKey> used;
+    for (const auto& [key, t] : texts_) used.insert(t.face);
+    for (auto it = faces_.begin(); it != faces_.end();) {
+        // A face that could not be opened stays known, so that it is not tried every frame.
+        if (it->second && !used.count(it->first)) {
+            TTF_CloseFont(it->second);
+            it = faces_.erase(it);
         } else {
             ++it;
         }
@@ -769,15 +795,18 @@ Renderer::TextEntry* Renderer::TextureOf(const core::Text& text, int px, int wra
 
 void Renderer::ListText(core::Object& o, const core::Text& text, const CanvasView& view) {
     core::Vec2 size = o.Size();
-    core::Vec2 scale = o.LossyScale();
-    float pixelsPerUnit = view.scale * std::max(scale.y, 0.01f);
+    // A label is laid out at its unscaled size and its texture scaled with the object, so a
+    // zoom or a pulse renders its text once, not at every size it passes: shrunk from the
+    // unscaled texture, and grown from one made for the next half step up (1.5, 2...).
+    float grown = o.LossyScale().y;
+    float renderScale = grown > 1.0f && std::isfinite(grown) ? std::ceil(grown * 2.0f) / 2.0f : 1.0f;
+    float pixelsPerUnit = view.scale * renderScale;
     int px = std::max(1, static_cast<int>(std::lround(text.fontSize * pixelsPerUnit)));
-    int wrap =
-        std::max(1, static_cast<int>(std::lround(size.x * view.scale * std::max(scale.x, 0.01f))));
+    int wrap = std::max(1, static_cast<int>(std::lround(size.x * pixelsPerUnit)));
     TextEntry* t = TextureOf(text, px, wrap);
     if (!t) return;
     // The texture's size back in local units, placed in the rect by the alignment.
-    float w = static_cast<float>(t->source.pixels->w) / (view.scale * std::max(scale.x, 0.01f));
+    float w = static_cast<float>(t->source.pixels->w) / pixelsPerUnit;
     float h = static_cast<float>(t->source.pixels->h) / pixelsPerUnit;
     const auto& pivot = o.Rect().pivot;
     core::Vec2 lo{-pivot.x * size.x, -pivot.y * size.y};

@@ -81,6 +81,8 @@ class Renderer {
     void ReleaseSceneAssets();
     // Textures held: pictures, text, and the copies of both at the sizes they are drawn.
     std::size_t CachedTextures() const;
+    // Font faces open: one for each font and pixel size that a kept text uses.
+    std::size_t OpenFaces() const;
 
   private:
     // Pixels of a picture or of a laid-out text, and an id that no other source ever gets, so
@@ -167,6 +169,8 @@ class Renderer {
     void Paint(const SDL_Rect& area);
     // Lets go of what the frame just listed did not use for long enough.
     void LetGoUnused();
+    // Closes the faces that no kept text was made with.
+    void CloseUnusedFaces();
 
     Source* PictureOf(const std::string& key);
     TTF_Font* FaceFor(const std::string& key, int pixelSize);

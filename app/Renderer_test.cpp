@@ -487,6 +487,40 @@ TEST_F(RendererTest, LabelsOf64KilobytesAnd4MegabytesAreDrawnFromTheirCutText) {
     }
 }
 
+// A zoom draws its label from one texture and one face however many sizes it passes through
+// (two when it grows past its size), and a label no longer shown lets both go within
+// kTextFramesKept frames, on a still screen too.
+TEST_F(RendererTest, AZoomingLabelUsesOneTextureAndFaceAndAHiddenOneLetsThemGo) {
+    core::ObjectRef label = Label("Tahniah");
+    label->Get<core::Text>()->fontSize = 48;
+    std::size_t mostTextures = 0, mostFaces = 0;
+    for (int frame = 0; frame <= 36; ++frame) {
+        float t = frame / 36.0f;  // 0.6 up to 1.05, then back to 1, as the menu's intro
+        float scale = t < 0.66f ? 0.6f + 0.45f * t / 0.66f : 1.05f - 0.05f * (t - 0.66f) / 0.34f;
+        label->Rect().localScale = {scale, scale};
+        engine.Step(1.0f / 60.0f);
+        renderer->Draw(1280, 720, {});
+        mostTextures = std::max(mostTextures, renderer->CachedTextures());
+        mostFaces = std::max(mostFaces, renderer->OpenFaces());
+    }
+    // The text at its size and at 1.5 times it, and the copy of the frame's size.
+    EXPECT_LE(mostTextures, 3u);
+    EXPECT_LE(mostFaces, 2u);
+    label->SetActive(false);
+    for (std::uint64_t i = 0; i <= Renderer::kTextFramesKept; ++i) {
+        engine.Step(1.0f / 60.0f);
+        renderer->Draw(1280, 720, {});
+    }
+    EXPECT_EQ(renderer->CachedTextures(), 0u);
+    EXPECT_EQ(renderer->OpenFaces(), 0u);
+
+    label->SetActive(true);
+    renderer->Draw(1280, 720, {});
+    EXPECT_EQ(renderer->OpenFaces(), 1u);
+    renderer->ReleaseSceneAssets();
+    EXPECT_EQ(renderer->OpenFaces(), 0u);
+}
+
 TEST(CanvasViewTest, FitsTheCanvasAndMapsBothWays) {
     // A portrait canvas in a landscape window is letterboxed at the sides.
     CanvasView view = CanvasView::Fit({720, 1280}, 1280, 720);
