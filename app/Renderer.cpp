@@ -457,10 +457,13 @@ void Renderer::Quad(Source* source, const core::Affine& m, const CanvasView& vie
                     static_cast<int>(uvHi.y * static_cast<float>(h)),
                     whole.w,
                     whole.h,
-                    {shown.x - whole.x, shown.y - whole.y, shown.w, shown.h}};
+                    {shown.x - whole.x, shown.y - whole.y, shown.w, shown.h},
+                    static_cast<Uint32>(color.r) << 16 | static_cast<Uint32>(color.g) << 8 | color.b};
         op.kind = Op::Kind::Copy;
-        op.texture = FormFor(*source, key);
-        if (!op.texture) return;
+        const Form* form = FormFor(*source, key);
+        if (!form) return;
+        op.texture = form->texture;
+        op.opaque = form->opaque && color.a == 255;
         Mix(look, key.source);
         Mix(look, static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.s0)) << 32 |
                       static_cast<std::uint32_t>(key.s1));
@@ -546,8 +549,10 @@ void Renderer::Paint(const SDL_Rect& area) {
                     SDL_RenderFillRect(renderer_, &op.rect);
                     break;
                 case Op::Kind::Copy:
-                    SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
-                    SDL_SetTextureAlphaMod(op.texture, op.color.a);
+                    // Blending an opaque copy gives its own pixels: they are copied, far faster.
+                    SDL_SetTextureBlendMode(op.texture,
+                                            op.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureAlphaMod(op.texture, op.color.a);  // the tint is in the form
                     SDL_RenderCopy(renderer_, op.texture, nullptr, &op.rect);
                     break;
                 case Op::Kind::Triangles:
@@ -700,10 +705,10 @@ SDL_Texture* Renderer::TextureFor(Source& source) {
     return source.texture;
 }
 
-SDL_Texture* Renderer::FormFor(const Source& source, const FormKey& key) {
+const Renderer::Form* Renderer::FormFor(const Source& source, const FormKey& key) {
     if (auto it = forms_.find(key); it != forms_.end()) {
         it->second.lastUsed = Now();
-        return it->second.texture;
+        return &it->second;
     }
     SDL_Texture* t = SDL_CreateTexture(renderer_, kFormat, SDL_TEXTUREACCESS_STREAMING, key.shown.w,
                                        key.shown.h);
@@ -720,17 +725,30 @@ SDL_Texture* Renderer::FormFor(const Source& source, const FormKey& key) {
         columns[static_cast<std::size_t>(i)] =
             SampledTexel(key.shown.x + i, key.width, key.s0, key.s1, src->w);
     }
+    bool opaque = true;
+    const bool tinted = key.tint != 0xFFFFFF;
+    const Uint32 tr = key.tint >> 16 & 0xFF, tg = key.tint >> 8 & 0xFF, tb = key.tint & 0xFF;
     for (int j = 0; j < key.shown.h; ++j) {
         int row = SampledTexel(key.shown.y + j, key.height, key.t0, key.t1, src->h);
         const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) +
                                                          row * src->pitch);
         auto* line = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + j * pitch);
-        for (int i = 0; i < key.shown.w; ++i) line[i] = in[columns[static_cast<std::size_t>(i)]];
+        Uint32 alpha = 0xFF000000;
+        for (int i = 0; i < key.shown.w; ++i) {
+            Uint32 texel = in[columns[static_cast<std::size_t>(i)]];
+            if (tinted) {
+                // As SDL's blitters modulate: each channel times the tint's, over 255.
+                texel = (texel & 0xFF000000) | ((texel >> 16 & 0xFF) * tr / 255) << 16 |
+                        ((texel >> 8 & 0xFF) * tg / 255) << 8 | (texel & 0xFF) * tb / 255;
+            }
+            line[i] = texel;
+            alpha &= texel;
+        }
+        opaque = opaque && alpha == 0xFF000000;
     }
     SDL_UnlockTexture(t);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    forms_[key] = {t, Now()};
-    return t;
+    return &(forms_[key] = {t, Now(), opaque});
 }
 
 Renderer::Source* Renderer::PictureOf(const std::string& key) {

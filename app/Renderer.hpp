@@ -108,21 +108,24 @@ class Renderer {
         std::uint64_t lastUsed = 0;
     };
     // A source as one upright rectangle shows it: the texels it samples (s0..s1 across, t0..t1
-    // down), the size of the whole rectangle on the output, and the part of it inside the output.
+    // down), the size of the whole rectangle on the output, the part of it inside the output,
+    // and the tint its colours are multiplied by (0xRRGGBB), so that SDL copies it unmodulated.
     struct FormKey {
         std::uint64_t source;
         int s0, s1, t0, t1;
         int width, height;
         SDL_Rect shown;  // relative to the rectangle's top left corner
+        Uint32 tint;
         auto Tie() const {
             return std::tie(source, s0, s1, t0, t1, width, height, shown.x, shown.y, shown.w,
-                            shown.h);
+                            shown.h, tint);
         }
         bool operator<(const FormKey& o) const { return Tie() < o.Tie(); }
     };
     struct Form {
         SDL_Texture* texture = nullptr;
         std::uint64_t lastUsed = 0;
+        bool opaque = false;  // every texel of it has full alpha
     };
     // One drawing call.
     struct Op {
@@ -131,6 +134,7 @@ class Renderer {
         SDL_Color color{};
         SDL_Rect rect{};                 // Fill, Copy: where; Triangles: a box around them
         SDL_Texture* texture = nullptr;  // Copy: the form; Triangles: the source's texture
+        bool opaque = false;             // Copy: a form with full alpha, drawn at full alpha
         int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
     };
     // What one object draws this frame.
@@ -176,7 +180,7 @@ class Renderer {
     TTF_Font* FaceFor(const std::string& key, int pixelSize);
     TextEntry* TextureOf(const core::Text& text, int pixelSize, int wrapWidth);
     SDL_Texture* TextureFor(Source& source);
-    SDL_Texture* FormFor(const Source& source, const FormKey& key);
+    const Form* FormFor(const Source& source, const FormKey& key);
     Source MakeSource(SDL_Surface* surface);
     static void Free(Source& source);
     std::uint64_t Now() const { return engine_.GetTime().frameCount; }
