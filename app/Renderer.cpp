@@ -145,6 +145,8 @@ Renderer::Renderer(SDL_Renderer* renderer, core::Engine& engine)
     Uint32 pixel = 0xFFFFFFFF;
     SDL_UpdateTexture(white_, nullptr, &pixel, 4);
     SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+    whitePixel_ = MakeSource(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, kFormat));
+    if (whitePixel_.pixels) SDL_FillRect(whitePixel_.pixels, nullptr, 0xFFFFFFFF);
     SDL_RendererInfo info{};
     keepsPixels_ =
         SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -156,6 +158,7 @@ Renderer::~Renderer() {
         if (font) TTF_CloseFont(font);
     }
     if (white_) SDL_DestroyTexture(white_);
+    Free(whitePixel_);
 }
 
 void Renderer::Free(Source& source) {
@@ -414,9 +417,10 @@ void Renderer::ListObject(core::Object& o, const CanvasView& view, core::ObjectR
     }
 }
 
-void Renderer::Quad(Source* source, const core::Affine& m, const CanvasView& view, core::Vec2 lo,
-                    core::Vec2 hi, SDL_FPoint uvLo, SDL_FPoint uvHi, SDL_Color color) {
-    if (color.a == 0) return;  // blends to nothing
+bool Renderer::Quad(Source* source, const core::Affine& m, const CanvasView& view, core::Vec2 lo,
+                    core::Vec2 hi, SDL_FPoint uvLo, SDL_FPoint uvHi, SDL_Color color, int sweep,
+                    bool clockwise) {
+    if (color.a == 0) return true;  // blends to nothing
     core::Vec2 corners[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
     // Texture rows run downwards while local y runs upwards.
     SDL_FPoint uv[4] = {{uvLo.x, uvHi.y}, {uvHi.x, uvHi.y}, {uvHi.x, uvLo.y}, {uvLo.x, uvLo.y}};
@@ -429,10 +433,11 @@ void Renderer::Quad(Source* source, const core::Affine& m, const CanvasView& vie
     bool upright = near && p[0].y == p[1].y && p[2].y == p[3].y && p[0].x == p[3].x &&
                    p[1].x == p[2].x && p[0].x < p[1].x && p[3].y < p[0].y;
     if (!upright) {
+        if (sweep < kWholeTurn) return false;
         std::vector<SDL_Vertex> v(4);
         for (int i = 0; i < 4; ++i) v[i] = {p[i], color, uv[i]};
         Triangles(source, std::move(v), {0, 1, 2, 0, 2, 3});
-        return;
+        return true;
     }
     // What SDL's software renderer drew of these two triangles, without their cost: the corners
     // cut to whole pixels towards zero, the pixels between them, each showing one texel (see
@@ -440,10 +445,12 @@ void Renderer::Quad(Source* source, const core::Affine& m, const CanvasView& vie
     // there, and stay exact when a clip rectangle cuts them.
     int x0 = static_cast<int>(p[0].x), x1 = static_cast<int>(p[1].x);
     int y0 = static_cast<int>(p[3].y), y1 = static_cast<int>(p[0].y);
-    if (x1 <= x0 || y1 <= y0) return;
+    if (x1 <= x0 || y1 <= y0) return true;
     SDL_Rect whole{x0, y0, x1 - x0, y1 - y0};
     SDL_Rect shown = Intersection(whole, {0, 0, listed_.width, listed_.height});
-    if (Empty(shown)) return;
+    if (Empty(shown)) return true;
+    // A radial fill of a plain colour is a form of the white texture's pixel.
+    if (sweep < kWholeTurn && !source) source = &whitePixel_;
     Op op;
     op.color = color;
     op.rect = shown;
@@ -458,10 +465,12 @@ void Renderer::Quad(Source* source, const core::Affine& m, const CanvasView& vie
                     whole.w,
                     whole.h,
                     {shown.x - whole.x, shown.y - whole.y, shown.w, shown.h},
-                    static_cast<Uint32>(color.r) << 16 | static_cast<Uint32>(color.g) << 8 | color.b};
+                    static_cast<Uint32>(color.r) << 16 | static_cast<Uint32>(color.g) << 8 | color.b,
+                    sweep,
+                    clockwise};
         op.kind = Op::Kind::Copy;
         const Form* form = FormFor(*source, key);
-        if (!form) return;
+        if (!form) return true;
         op.texture = form->texture;
         op.opaque = form->opaque && color.a == 255;
         Mix(look, key.source);
@@ -470,6 +479,7 @@ void Renderer::Quad(Source* source, const core::Affine& m, const CanvasView& vie
         Mix(look, static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.t0)) << 32 |
                       static_cast<std::uint32_t>(key.t1));
         MixRect(look, whole);
+        Mix(look, static_cast<std::uint64_t>(sweep) << 1 | clockwise);
     }
     Mix(look, static_cast<std::uint64_t>(op.kind));
     MixSdlColor(look, color);
@@ -479,6 +489,7 @@ void Renderer::Quad(Source* source, const core::Affine& m, const CanvasView& vie
     item.box = Union(item.box, shown);
     ++item.opCount;
     listed_.ops.push_back(op);
+    return true;
 }
 
 void Renderer::Triangles(Source* source, std::vector<SDL_Vertex> vertices,
@@ -591,8 +602,18 @@ void Renderer::ListImage(core::Object& o, const core::Image& image, SDL_Color ti
         if (!(fill > 0.0f)) return;  // nothing to fill, or not a number
         if (image.fillMethod == core::FillMethod::Radial360) {
             if (tint.a == 0) return;
-            // A fan from the centre, from the top, clockwise as a clock's hand sweeps (or the
-            // other way round).
+            // Upright, a copy of the picture's pixels inside the sweep; else a fan of triangles
+            // from the centre, from the top, clockwise as a clock's hand sweeps (or the other
+            // way round).
+            int sweep = static_cast<int>(std::lround(fill * kWholeTurn));
+            if (sweep >= kWholeTurn) {
+                Quad(picture, m, view, lo, hi, {0, 0}, {1, 1}, tint);
+                return;
+            }
+            if (sweep == 0) return;
+            if (Quad(picture, m, view, lo, hi, {0, 0}, {1, 1}, tint, sweep, image.fillClockwise)) {
+                return;
+            }
             core::Vec2 mid = (lo + hi) * 0.5f;
             core::Vec2 half = (hi - lo) * 0.5f;
             int steps = std::max(2, static_cast<int>(std::ceil(fill * 64)));
@@ -607,9 +628,9 @@ void Renderer::ListImage(core::Object& o, const core::Image& image, SDL_Color ti
             };
             verts.push_back(vertex(mid));
             for (int i = 0; i <= steps; ++i) {
-                float sweep = static_cast<float>(2 * std::numbers::pi * fill * i / steps);
+                float turned = static_cast<float>(2 * std::numbers::pi * fill * i / steps);
                 float a = static_cast<float>(std::numbers::pi / 2) +
-                          (image.fillClockwise ? -sweep : sweep);
+                          (image.fillClockwise ? -turned : turned);
                 // Out to the rect's edge along the ray, so corners fill too.
                 float cx = std::cos(a), cy = std::sin(a);
                 float k = 1.0f / std::max(std::fabs(cx), std::fabs(cy));
@@ -728,6 +749,21 @@ const Renderer::Form* Renderer::FormFor(const Source& source, const FormKey& key
     bool opaque = true;
     const bool tinted = key.tint != 0xFFFFFF;
     const Uint32 tr = key.tint >> 16 & 0xFF, tg = key.tint >> 8 & 0xFF, tb = key.tint & 0xFF;
+    // A radial fill keeps the pixels whose centre lies inside the sweep, as seen from the
+    // middle of the rectangle with its sides scaled to a square, the sweep from straight up.
+    const bool radial = key.sweep < kWholeTurn;
+    const double turn = 2 * std::numbers::pi * key.sweep / kWholeTurn;
+    const double dx = std::sin(turn), dy = std::cos(turn);
+    const bool sweepPastHalf = key.sweep * 2 >= kWholeTurn;
+    auto inSweep = [&](int x, int y) {
+        double px = static_cast<double>(2 * x + 1 - key.width) / key.width;
+        double py = static_cast<double>(key.height - 2 * y - 1) / key.height;
+        if (!key.clockwise) px = -px;
+        // The half of the turn a direction lies in, then its order within that half.
+        bool pastHalf = !(px > 0 || (px == 0 && py > 0));
+        if (pastHalf != sweepPastHalf) return !pastHalf;
+        return px * dy - py * dx < 0;
+    };
     for (int j = 0; j < key.shown.h; ++j) {
         int row = SampledTexel(key.shown.y + j, key.height, key.t0, key.t1, src->h);
         const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) +
@@ -741,6 +777,7 @@ const Renderer::Form* Renderer::FormFor(const Source& source, const FormKey& key
                 texel = (texel & 0xFF000000) | ((texel >> 16 & 0xFF) * tr / 255) << 16 |
                         ((texel >> 8 & 0xFF) * tg / 255) << 8 | (texel & 0xFF) * tb / 255;
             }
+            if (radial && !inSweep(key.shown.x + i, key.shown.y + j)) texel = 0;
             line[i] = texel;
             alpha &= texel;
         }

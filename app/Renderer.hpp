@@ -93,6 +93,7 @@ class Renderer {
         std::uint64_t id = 0;
     };
     using FaceKey = std::pair<std::string, int>;  // font key, pixel size
+    static constexpr int kWholeTurn = 1 << 16;
     struct TextKey {
         std::string font;  // as the label asks for it; the face may be the fallback
         int pixelSize;
@@ -116,9 +117,13 @@ class Renderer {
         int width, height;
         SDL_Rect shown;  // relative to the rectangle's top left corner
         Uint32 tint;
+        // A radial fill: the share of the turn shown from the top, in 1/kWholeTurn, and which
+        // way it turns; kWholeTurn for the whole rectangle.
+        int sweep = kWholeTurn;
+        bool clockwise = true;
         auto Tie() const {
             return std::tie(source, s0, s1, t0, t1, width, height, shown.x, shown.y, shown.w,
-                            shown.h, tint);
+                            shown.h, tint, sweep, clockwise);
         }
         bool operator<(const FormKey& o) const { return Tie() < o.Tie(); }
     };
@@ -163,9 +168,12 @@ class Renderer {
                    const CanvasView& view);
     void ListText(core::Object& object, const core::Text& text, const CanvasView& view);
     void ListSelectionFrame(core::Object& object, const CanvasView& view);
-    // A rectangle of the object's local space showing a part of a source (none: a plain fill).
-    void Quad(Source* source, const core::Affine& toCanvas, const CanvasView& view, core::Vec2 lo,
-              core::Vec2 hi, SDL_FPoint uvLo, SDL_FPoint uvHi, SDL_Color color);
+    // A rectangle of the object's local space showing a part of a source (none: a plain fill),
+    // or of a radial fill of it (`sweep` below kWholeTurn). False, with nothing listed, for a
+    // radial fill that is not upright on the output, which the caller draws as triangles.
+    bool Quad(Source* source, const core::Affine& toCanvas, const CanvasView& view, core::Vec2 lo,
+              core::Vec2 hi, SDL_FPoint uvLo, SDL_FPoint uvHi, SDL_Color color,
+              int sweep = kWholeTurn, bool clockwise = true);
     void Triangles(Source* source, std::vector<SDL_Vertex> vertices, std::vector<int> indices);
     // The rectangles of the output where two frames differ, joined into a few.
     static std::vector<SDL_Rect> Changes(const Frame& before, const Frame& after);
@@ -188,6 +196,7 @@ class Renderer {
     SDL_Renderer* renderer_;
     core::Engine& engine_;
     SDL_Texture* white_ = nullptr;
+    Source whitePixel_;  // what a radial fill of a plain colour copies
     std::uint64_t nextSourceId_ = 1;
     std::map<std::string, Source> pictures_;  // a picture that cannot be read: no pixels
     std::map<FaceKey, TTF_Font*> faces_;      // none: it could not be opened

@@ -133,6 +133,43 @@ TEST_F(RendererTest, HorizontalFillCoversItsShareOfTheRect) {
     }
 }
 
+// An upright radial fill (the timer rings) is copied from the picture's pixels inside its sweep;
+// turned, it is still a fan of triangles. Both cover the same pixels but for their edges, and at
+// eighths of a turn exactly that share of the rect, on the side the clock's hand has swept.
+TEST_F(RendererTest, ARadialFillCoversItsSweepUprightAsTurned) {
+    core::ObjectRef ring = engine.CreateObject("Ring");
+    ring->Rect().sizeDelta = {400, 200};  // just the area Draw() looks at
+    auto& image = ring->Add<core::Image>();
+    image.color = {0, 0, 0, 1};
+    image.type = core::ImageType::Filled;
+    image.fillMethod = core::FillMethod::Radial360;
+    auto darkLeft = [](const std::vector<bool>& mask) {
+        long n = 0;
+        for (std::size_t i = 0; i < mask.size(); ++i) n += mask[i] && i % 400 < 200;
+        return n;
+    };
+    for (bool clockwise : {true, false}) {
+        for (float fill : {0.125f, 0.25f, 0.5f, 0.625f, 0.875f}) {
+            SCOPED_TRACE(std::to_string(fill) + (clockwise ? " clockwise" : " anticlockwise"));
+            image.fillClockwise = clockwise;
+            image.fillAmount = fill;
+            ring->Rect().localRotation = 0;
+            std::vector<bool> upright = Draw();
+            ring->Rect().localRotation = 360;  // the same place, but not upright to the renderer
+            std::vector<bool> turned = Draw();
+            long differ = 0;
+            for (std::size_t i = 0; i < upright.size(); ++i) differ += upright[i] != turned[i];
+            EXPECT_LT(differ, 400 * 200 / 100);
+            EXPECT_NEAR(Count(upright) / (400.0 * 200.0), fill, 0.01);
+            // Clockwise from the top, the first half of the turn is the right half of the rect.
+            double leftShare = darkLeft(upright) / (200.0 * 200.0);
+            double expectedLeft = std::max(0.0, fill - 0.5) * 2;
+            EXPECT_NEAR(clockwise ? leftShare : Count(upright) / (200.0 * 200.0) - leftShare,
+                        expectedLeft, 0.02);
+        }
+    }
+}
+
 // A fill that is not a number (a clock divided by a time of zero) draws nothing, in either kind.
 TEST_F(RendererTest, AFillThatIsNotANumberDrawsNothing) {
     core::ObjectRef bar = engine.CreateObject("Bar");
