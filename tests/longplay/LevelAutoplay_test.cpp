@@ -10,7 +10,6 @@
 
 #include "app/Autoplay.hpp"
 #include "app/Content.hpp"
-#include "app/Scripts.hpp"
 #include "core/Engine.hpp"
 #include "tests/ContentEngine.hpp"
 
@@ -60,16 +59,19 @@ std::vector<Play> Plays() {
     return plays;
 }
 
-class LevelAutoplayTest : public ::testing::TestWithParam<Play> {};
+// The end-to-end tests' engine on the real content, with the draws of the seed and the sound
+// lengths that the binary reads before it plays.
+class LevelAutoplayTest : public e2e::ContentEngineTest,
+                          public ::testing::WithParamInterface<Play> {
+  protected:
+    LevelAutoplayTest() {
+        engine.SetRandom(std::make_unique<core::SeededRandom>(GetParam().seed));
+        app::MeasureSounds(engine.GetResources());
+    }
+};
 
 TEST_P(LevelAutoplayTest, PlayedToItsEndScreenWithNoErrorLogged) {
     const Play& play = GetParam();
-    core::EngineServices services;
-    services.random = std::make_unique<core::SeededRandom>(play.seed);
-    core::Engine engine(std::move(services));
-    app::RegisterScripts(engine.Scripts());
-    engine.GetResources().IndexFolder(kContent);
-    app::MeasureSounds(engine.GetResources());
     ASSERT_TRUE(engine.LoadSceneNow(play.scene)) << engine.GetLog().Lines().back().text;
     ASSERT_TRUE(Autoplayer::CanPlay(engine)) << play.scene << " has no game an autoplayer plays";
 
