@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -51,12 +52,15 @@ inline std::string PrepareContentEngine(core::Engine& engine, const std::filesys
 }
 
 // Loads the scene and runs `frames` frames of it, the sound events taken each frame as the
-// audio output takes them. False when the scene did not load.
-inline bool LoadAndStep(core::Engine& engine, const std::string& scene, int frames) {
+// audio output takes them, and `afterFrame` (if given) called after each. False when the scene
+// did not load.
+inline bool LoadAndStep(core::Engine& engine, const std::string& scene, int frames,
+                        const std::function<void()>& afterFrame = {}) {
     if (!engine.LoadSceneNow(scene)) return false;
     for (int i = 0; i < frames; ++i) {
         engine.Step(kSceneFrame);
         engine.TakeSoundEvents();
+        if (afterFrame) afterFrame();
     }
     return true;
 }
