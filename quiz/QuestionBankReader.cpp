@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <unordered_map>
 #include <pugixml.hpp>
 
 #include "core/Limits.hpp"
@@ -303,7 +304,7 @@ public:
                 if (options_.controllerReader) ReadInnerText(child, where, q.followup);
             } else if (name == "Image") {
                 ReadInnerText(child, where, text_);
-                FindPicture(options_.pictures, text_, q.image.key);
+                Picture(text_, q.image.key);
                 NoteMissing(r, text_, q.image);
             } else if (name == "Video") {
                 ReadInnerText(child, where, text_);
@@ -330,6 +331,18 @@ public:
     }
 
 private:
+    // FindPicture, with what the packaged pictures said of each name kept for the rest of the
+    // read: a bank names the same few pictures again and again.
+    void Picture(const std::string& name, std::string& key) {
+        auto known = pictures_.find(name);
+        if (known == pictures_.end()) {
+            FindPicture(options_.pictures, name, key);
+            pictures_.emplace(name, key);
+            return;
+        }
+        key.assign(known->second);
+    }
+
     void ReadAnswers(const pugi::xml_node& node, std::size_t r, Types::Question& q) {
         // What the parser keeps takes a slot: elements, comments, text that is not only white
         // space (that never reaches here), instructions. Text before the first of them is the
@@ -364,7 +377,7 @@ private:
                 pugi::xml_attribute second = first.next_attribute();
                 if (!second) throw ReadFailure(where.Name() + " has no second attribute with its picture name");
                 ReadAttribute(second, {{}, k + 1, "picture"}, text_);
-                FindPicture(options_.pictures, text_, answer.image.key);
+                Picture(text_, answer.image.key);
                 NoteMissing(r, text_, answer.image);
                 int slot = static_cast<int>(k);
                 if (slot > largestSlot_ && slot >= options_.answerObjects) largestSlot_ = slot;
@@ -383,6 +396,7 @@ private:
     BankReadResult& result_;
     std::string text_;  // the text in hand: a number, a correctness, a picture name
     std::vector<pugi::xml_node> slots_;
+    std::unordered_map<std::string, std::string> pictures_;  // picture name: its key, empty when none
     int largestSlot_ = 0;
 };
 
