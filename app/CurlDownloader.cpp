@@ -1,10 +1,14 @@
-// Downloads of web documents with libcurl.
+// Downloads of web documents with libcurl, which is loaded with the first download: most runs
+// download nothing, and libcurl brings some two dozen libraries of its own to every start.
 #include "app/CurlDownloader.hpp"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <chrono>
 #include <map>
+#include <string>
+#include <type_traits>
 
 namespace app {
 
@@ -55,18 +59,60 @@ std::string SizeText(long long bytes) {
 
 std::string SecondsText(long seconds) { return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds"); }
 
-struct CurlGlobal {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-    ~CurlGlobal() { curl_global_cleanup(); }
+// The libcurl calls the downloads make, from the library loaded at run time.
+struct Curl {
+    CURLcode (*global_init)(long flags) = nullptr;
+    void (*global_cleanup)() = nullptr;
+    CURL* (*easy_init)() = nullptr;
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easy_perform)(CURL*) = nullptr;
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+    void (*easy_cleanup)(CURL*) = nullptr;
+    const char* (*easy_strerror)(CURLcode) = nullptr;
+    std::string error;  // why it could not be loaded; empty when it was
+
+    Curl() {
+        // The library of the headers the app was built with (libcurl4-openssl-dev's soname).
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = dlerror();
+            error = why ? why : "libcurl.so.4 could not be loaded";
+            return;
+        }
+        auto find = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+            if (!function && error.empty()) error = std::string("libcurl.so.4 has no ") + name;
+        };
+        find(global_init, "curl_global_init");
+        find(global_cleanup, "curl_global_cleanup");
+        find(easy_init, "curl_easy_init");
+        find(easy_setopt, "curl_easy_setopt");
+        find(easy_perform, "curl_easy_perform");
+        find(easy_getinfo, "curl_easy_getinfo");
+        find(easy_cleanup, "curl_easy_cleanup");
+        find(easy_strerror, "curl_easy_strerror");
+        if (error.empty() && global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) error = "curl_global_init failed";
+        // The library stays loaded to the process's end: its threads and handlers may outlive
+        // anything that would unload it.
+    }
+    ~Curl() {
+        if (error.empty()) global_cleanup();
+    }
+    Curl(const Curl&) = delete;
+    Curl& operator=(const Curl&) = delete;
 };
+
+// Loaded once per process, by the first download, before its thread uses it.
+const Curl& LoadedCurl() {
+    static const Curl curl;
+    return curl;
+}
 
 }  // namespace
 
 CurlDownloader::CurlDownloader() : CurlDownloader(Limits{}) {}
 
-CurlDownloader::CurlDownloader(Limits limits) : limits_(limits) {
-    static CurlGlobal global;  // once per process, before any thread uses curl
-}
+CurlDownloader::CurlDownloader(Limits limits) : limits_(limits) {}
 
 CurlDownloader::~CurlDownloader() {
     stopping_ = true;
@@ -99,7 +145,12 @@ std::shared_ptr<core::DownloadJob> CurlDownloader::Start(const std::string& url)
 }
 
 void CurlDownloader::Fetch(std::shared_ptr<core::DownloadJob> job) {
-    CURL* curl = curl_easy_init();
+    const Curl& api = LoadedCurl();
+    if (!api.error.empty()) {
+        job->Complete({"", "Failed: the download client could not start (" + api.error + ")"});
+        return;
+    }
+    CURL* curl = api.easy_init();
     if (!curl) {
         job->Complete({"", "Failed: the download client could not start"});
         return;
@@ -108,37 +159,37 @@ void CurlDownloader::Fetch(std::shared_ptr<core::DownloadJob> job) {
     t.maxBytes = limits_.maxBytes;
     t.stopping = &stopping_;
     char errorText[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(curl, CURLOPT_URL, job->url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxBytes));
+    api.easy_setopt(curl, CURLOPT_URL, job->url.c_str());
+    api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api.easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxBytes));
     // Nothing at all for this long ends the download as failed.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits_.silentSeconds);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits_.silentSeconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, limits_.totalSeconds);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    api.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    api.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits_.silentSeconds);
+    api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits_.silentSeconds);
+    api.easy_setopt(curl, CURLOPT_TIMEOUT, limits_.totalSeconds);
+    api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    api.easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    api.easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    api.easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    api.easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    api.easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     auto started = std::chrono::steady_clock::now();
-    CURLcode code = curl_easy_perform(curl);
+    CURLcode code = api.easy_perform(curl);
     // Both limits end as a timeout; the one that ran out is the one the clock says.
     bool tooLong = std::chrono::steady_clock::now() - started >= std::chrono::seconds(limits_.totalSeconds);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
+    api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    api.easy_cleanup(curl);
 
-    std::string detail = errorText[0] ? errorText : curl_easy_strerror(code);
+    std::string detail = errorText[0] ? errorText : api.easy_strerror(code);
     core::DownloadResult result;
     if (code == CURLE_OK && status >= 400) {
         result.error = StatusText(status, t.reason);
