@@ -5,12 +5,10 @@
 #include <SDL_ttf.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cerrno>
@@ -20,7 +18,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "app/Audio.hpp"
@@ -159,7 +156,7 @@ private:
 // engine, because a signal handler can reach nothing else. The handler only sets it; the frame
 // loop looks at it once a frame and ends the run as a quit does.
 volatile std::sig_atomic_t stopSignal = 0;
-// The write end of StopWaker's pipe while a StopWaker waits on it, else -1.
+// The write end of the frame loop's StopPipe while the loop runs, else -1.
 volatile std::sig_atomic_t wakeFd = -1;
 
 extern "C" void OnStopSignal(int signal) {
@@ -199,58 +196,41 @@ private:
     std::array<struct sigaction, 2> old_{};
 };
 
-// Ends the frame loop's wait as soon as a stop signal comes. SDL's wait for the next event or
-// frame does not return on a signal, so the handler writes a byte to a pipe (as much as a handler
-// may do) and this thread, which waits on the pipe, pushes an SDL event that ends the wait. The
-// thread blocks the stop signals, so the handler still runs on the main thread and still ends its
-// blocking reads. Lives while SDL's events do.
-class StopWaker {
+// The frame loop's sleep between steps, which a stop signal ends at once: the handler writes a
+// byte to a pipe (as much as a handler may do) and the sleep waits on the pipe. One system call
+// a frame; input that comes meanwhile waits in SDL's queue for the next step, which is when it
+// would be handled anyway. Lives while the loop does.
+class StopPipe {
 public:
-    StopWaker() {
-        if (pipe2(fds_.data(), O_CLOEXEC | O_NONBLOCK) != 0) return;
-        event_ = SDL_RegisterEvents(1);
-        sigset_t stops, old;
-        sigemptyset(&stops);
-        sigaddset(&stops, SIGTERM);
-        sigaddset(&stops, SIGINT);
-        pthread_sigmask(SIG_BLOCK, &stops, &old);  // the new thread starts with this mask
-        thread_ = std::thread([this] { Wait(); });
-        pthread_sigmask(SIG_SETMASK, &old, nullptr);
-        wakeFd = fds_[1];
+    StopPipe() {
+        if (pipe2(fds_.data(), O_CLOEXEC | O_NONBLOCK) == 0) wakeFd = fds_[1];
     }
-    ~StopWaker() {
+    ~StopPipe() {
         wakeFd = -1;
-        if (thread_.joinable()) {
-            stopping_ = true;
-            char byte = 0;
-            [[maybe_unused]] ssize_t written = write(fds_[1], &byte, 1);
-            thread_.join();
-        }
         // The pipe stays open to the process's end: a handler that read wakeFd just before it
         // was cleared may still write, and must not reach a descriptor opened since.
     }
-    StopWaker(const StopWaker&) = delete;
-    StopWaker& operator=(const StopWaker&) = delete;
+    StopPipe(const StopPipe&) = delete;
+    StopPipe& operator=(const StopPipe&) = delete;
 
-private:
-    void Wait() {
+    // Sleeps up to `seconds`, less when a stop signal comes.
+    void Sleep(double seconds) const {
+        int ms = static_cast<int>(std::ceil(seconds * 1000.0));
+        if (ms <= 0) return;
+        if (fds_[0] < 0) {
+            SDL_Delay(static_cast<Uint32>(ms));
+            return;
+        }
         pollfd in{fds_[0], POLLIN, 0};
-        while (true) {
-            if (poll(&in, 1, -1) < 0 && errno == EINTR) continue;
+        if (poll(&in, 1, ms) > 0) {
             char bytes[16];
             while (read(fds_[0], bytes, sizeof bytes) > 0) {
             }
-            if (stopping_) return;
-            SDL_Event e{};
-            e.type = event_;
-            if (event_ != static_cast<Uint32>(-1)) SDL_PushEvent(&e);
         }
     }
 
+private:
     std::array<int, 2> fds_{-1, -1};
-    Uint32 event_ = static_cast<Uint32>(-1);
-    std::atomic<bool> stopping_{false};
-    std::thread thread_;
 };
 
 // SDL's video and events, and the text renderer. Sound and game controllers are started later,
@@ -284,19 +264,6 @@ struct SdlLibraries {
 
 double Seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// Waits for an event up to `seconds`; true with one in `e`. SDL_WaitEventTimeout sleeps in the
-// window system's wait unless joysticks are open, when it would poll every millisecond; then the
-// loop sleeps the time through and takes the events after.
-bool WaitEvent(SDL_Event& e, double seconds) {
-    int ms = static_cast<int>(std::ceil(seconds * 1000.0));
-    if (ms <= 0) return SDL_PollEvent(&e) != 0;
-    if (SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_NumJoysticks() > 0) {
-        SDL_Delay(static_cast<Uint32>(ms));
-        return SDL_PollEvent(&e) != 0;
-    }
-    return SDL_WaitEventTimeout(&e, ms) != 0;
 }
 
 }  // namespace
@@ -403,8 +370,7 @@ int Run(const Options& options) {
     int exitCode = 0;
     {
         Renderer renderer(sdlRenderer, engine);
-        std::optional<StopWaker> waker;
-        if (window) waker.emplace();
+        StopPipe sleeper;
         Audio audio(engine);
         // A window's sound device and game controllers are opened after its first frame is on
         // screen; the sounds of the frames before wait for the device.
@@ -465,20 +431,16 @@ int Run(const Options& options) {
         while (open && !StopSignals::Asked()) {
             if (window) SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
             view = CanvasView::Fit(engine.CanvasSize(), w, h);
-            // A window steps on the frame clock and sleeps in between, waking early for input;
-            // a headless run steps as fast as it can, one step a turn.
+            // A window steps on the frame clock and sleeps in between; a headless run steps as
+            // fast as it can, one step a turn. The events that came meanwhile go to the step.
             int steps = 1;
-            SDL_Event e;
             if (window) {
-                while (open && !StopSignals::Asked() && (steps = clock.Due(Seconds())) == 0) {
-                    if (WaitEvent(e, clock.Until(Seconds()))) {
-                        do handle(e);
-                        while (SDL_PollEvent(&e));
-                    }
+                while (!StopSignals::Asked() && (steps = clock.Due(Seconds())) == 0) {
+                    sleeper.Sleep(clock.Until(Seconds()));
                 }
-            } else {
-                while (SDL_PollEvent(&e)) handle(e);
             }
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) handle(e);
             if (!open || StopSignals::Asked()) break;
             // Steps the clock gives after a late wake stop at the frame limit; the first one is
             // always run, as --frames 0 runs one.
