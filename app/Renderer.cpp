@@ -242,7 +242,25 @@ long long Area(const SDL_Rect& r) {
 }
 }  // namespace
 
+std::size_t Renderer::FormKeyHash::operator()(const FormKey& k) const {
+    std::uint64_t h = k.source;
+    for (int v : {k.s0, k.s1, k.t0, k.t1, k.width, k.height, k.shown.x, k.shown.y, k.shown.w,
+                  k.shown.h, static_cast<int>(k.tint), k.sweep, static_cast<int>(k.clockwise)}) {
+        Mix(h, static_cast<std::uint32_t>(v));
+    }
+    return static_cast<std::size_t>(h);
+}
+
 std::vector<SDL_Rect> Renderer::Changes(const Frame& before, const Frame& after) {
+    // A still screen: the same objects drawn alike in the same order.
+    if (before.items.size() == after.items.size() &&
+        std::equal(before.items.begin(), before.items.end(), after.items.begin(),
+                   [](const Item& a, const Item& b) {
+                       return a.object == b.object && a.look == b.look &&
+                              SDL_RectEquals(&a.box, &b.box);
+                   })) {
+        return {};
+    }
     std::unordered_map<std::uint64_t, std::size_t> at;
     at.reserve(before.items.size());
     for (std::size_t i = 0; i < before.items.size(); ++i) at[before.items[i].object] = i;
@@ -818,12 +836,16 @@ TTF_Font* Renderer::FaceFor(const std::string& key, int px) {
 
 Renderer::TextEntry* Renderer::TextureOf(const core::Text& text, int px, int wrap) {
     int align = static_cast<int>(text.alignment) % 3;
-    TextKey key{text.font ? text.font.key : std::string("main"), px, DrawnText(text.text), wrap,
-                align};
-    if (auto it = texts_.find(key); it != texts_.end()) {
+    const std::string_view fontKey = text.font ? std::string_view(text.font.key) : "main";
+    // A text short enough to draw whole is looked up as it is, without a copy.
+    std::string cut;
+    std::string_view drawn = text.text;
+    if (DrawnBytes(text.text) != text.text.size()) drawn = cut = DrawnText(text.text);
+    if (auto it = texts_.find(TextKeyView{fontKey, px, drawn, wrap, align}); it != texts_.end()) {
         it->second.lastUsed = Now();
         return &it->second;
     }
+    TextKey key{std::string(fontKey), px, std::string(drawn), wrap, align};
     FaceKey face{key.font, px};
     TTF_Font* font = FaceFor(face.first, px);
     if (!font) return nullptr;

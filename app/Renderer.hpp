@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Engine.hpp"
@@ -100,8 +101,26 @@ class Renderer {
         std::string text;
         int wrapWidth;
         int align;
-        auto Tie() const { return std::tie(font, pixelSize, text, wrapWidth, align); }
-        bool operator<(const TextKey& o) const { return Tie() < o.Tie(); }
+        auto Tie() const {
+            return std::make_tuple(std::string_view(font), pixelSize, std::string_view(text),
+                                   wrapWidth, align);
+        }
+    };
+    // A text key as a label has it, looked up without copying its strings.
+    struct TextKeyView {
+        std::string_view font;
+        int pixelSize;
+        std::string_view text;
+        int wrapWidth;
+        int align;
+        auto Tie() const { return std::make_tuple(font, pixelSize, text, wrapWidth, align); }
+    };
+    struct TextOrder {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return a.Tie() < b.Tie();
+        }
     };
     struct TextEntry {
         Source source;
@@ -125,7 +144,10 @@ class Renderer {
             return std::tie(source, s0, s1, t0, t1, width, height, shown.x, shown.y, shown.w,
                             shown.h, tint, sweep, clockwise);
         }
-        bool operator<(const FormKey& o) const { return Tie() < o.Tie(); }
+        bool operator==(const FormKey& o) const { return Tie() == o.Tie(); }
+    };
+    struct FormKeyHash {
+        std::size_t operator()(const FormKey& k) const;
     };
     struct Form {
         SDL_Texture* texture = nullptr;
@@ -200,8 +222,8 @@ class Renderer {
     std::uint64_t nextSourceId_ = 1;
     std::map<std::string, Source> pictures_;  // a picture that cannot be read: no pixels
     std::map<FaceKey, TTF_Font*> faces_;      // none: it could not be opened
-    std::map<TextKey, TextEntry> texts_;
-    std::map<FormKey, Form> forms_;
+    std::map<TextKey, TextEntry, TextOrder> texts_;
+    std::unordered_map<FormKey, Form, FormKeyHash> forms_;
     bool keepsPixels_ = false;  // the output holds its pixels between presents
     Frame listed_;              // the frame being drawn
     Frame drawn_;               // what the output holds
