@@ -123,6 +123,27 @@ BENCHMARK(BM_FullFrame_QuizQuestion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullFrame_WordLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullFrame_MatchingLevel)->Unit(benchmark::kMillisecond);
 
+// A frame of a screen at rest, as a window runs it sixty times a second: the engine's step,
+// and the listing that finds nothing changed and draws nothing.
+void IdleFrame(benchmark::State& state, const std::string& scene) {
+    Screen screen(scene, 120);
+    if (!screen.Error().empty()) {
+        state.SkipWithError(screen.Error().c_str());
+        return;
+    }
+    long pixels = 0;
+    for (auto _ : state) {
+        screen.Engine().Step(kFrame);
+        pixels += RedrawChanged(screen.Renderer());
+    }
+    state.counters["pixels"] =
+        benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+}
+void BM_IdleFrame_StartMenu(benchmark::State& state) { IdleFrame(state, "QB_StartMenu"); }
+void BM_IdleFrame_LevelSelect(benchmark::State& state) { IdleFrame(state, "QB_LevelSelectQuiz"); }
+BENCHMARK(BM_IdleFrame_StartMenu)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleFrame_LevelSelect)->Unit(benchmark::kMicrosecond);
+
 // On the start menu, the keyboard's selection moves between two game buttons and the frame is
 // redrawn: the gold frame leaves one button and goes round the other.
 void BM_ChangedSelection_StartMenu(benchmark::State& state) {
