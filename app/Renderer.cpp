@@ -168,8 +168,11 @@ void Renderer::Free(Source& source) {
 }
 
 void Renderer::ReleaseSceneAssets() {
-    // The listed frame points at forms and sources about to go; the drawn one is only compared.
+    // Both frames point at forms and sources about to go; the drawn one is still compared.
     listed_ = {};
+    drawn_.texts.clear();
+    drawn_.forms.clear();
+    drawnState_.reset();
     for (auto& [key, form] : forms_) SDL_DestroyTexture(form.texture);
     forms_.clear();
     for (auto& [key, p] : pictures_) Free(p);
@@ -216,9 +219,20 @@ void Renderer::Draw(int w, int h, core::ObjectRef pressed) {
     List(w, h, pressed);
     Paint({0, 0, w, h});
     std::swap(drawn_, listed_);
+    drawnState_.reset();
 }
 
 std::vector<SDL_Rect> Renderer::DrawChanged(int w, int h, core::ObjectRef pressed) {
+    const std::uint64_t state = SceneState(w, h, pressed);
+    if (drawn_.valid && drawnState_ == state) {
+        // The frame on the output is this one: what it draws from is still in use.
+        const std::uint64_t now = Now();
+        for (TextEntry* t : drawn_.texts) t->lastUsed = now;
+        for (Form* f : drawn_.forms) f->lastUsed = now;
+        LetGoUnused();
+        return {};
+    }
+    drawnState_ = state;
     List(w, h, pressed);
     const SDL_Rect all{0, 0, w, h};
     bool sameOutput = drawn_.valid && drawn_.width == w && drawn_.height == h &&
@@ -337,6 +351,68 @@ std::vector<SDL_Rect> Renderer::Changes(const Frame& before, const Frame& after)
     return rects;
 }
 
+std::uint64_t Renderer::SceneState(int w, int h, core::ObjectRef pressed) const {
+    std::uint64_t hash = 1469598103934665603ULL;
+    Mix(hash, static_cast<std::uint64_t>(static_cast<std::uint32_t>(w)) << 32 |
+                  static_cast<std::uint32_t>(h));
+    MixFloat(hash, engine_.CanvasSize().x);
+    MixFloat(hash, engine_.CanvasSize().y);
+    const core::Object* selected = ShownSelection(engine_);
+    auto mixColor = [&hash](const core::Color& c) {
+        MixFloat(hash, c.r);
+        MixFloat(hash, c.g);
+        MixFloat(hash, c.b);
+        MixFloat(hash, c.a);
+    };
+    auto mixText = [&hash](std::string_view s) { Mix(hash, std::hash<std::string_view>{}(s)); };
+    engine_.GetWorld().ForEach([&](core::Object& o) {
+        if (!o.ActiveInHierarchy() || o.IsBeingRemoved()) return;
+        const core::Image* image = o.Get<core::Image>();
+        const core::Text* text = o.Get<core::Text>();
+        const core::Button* button = o.Get<core::Button>();
+        const core::Slider* slider = o.Get<core::Slider>();
+        if (!image && !text && !button && !slider) return;
+        Mix(hash, static_cast<std::uint64_t>(o.Ref().Index()) << 32 | o.Ref().Generation());
+        const core::Affine m = o.WorldTransform();
+        for (float v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) MixFloat(hash, v);
+        const core::Vec2 size = o.Size();
+        MixFloat(hash, size.x);
+        MixFloat(hash, size.y);
+        MixFloat(hash, o.Rect().pivot.x);
+        MixFloat(hash, o.Rect().pivot.y);
+        MixFloat(hash, o.LossyScale().y);
+        if (image) {
+            Mix(hash, image->enabled);
+            mixText(image->picture.key);
+            mixColor(image->color);
+            Mix(hash, static_cast<std::uint64_t>(image->type) * 31 +
+                          static_cast<std::uint64_t>(image->fillMethod));
+            MixFloat(hash, image->fillAmount);
+            Mix(hash, static_cast<std::uint64_t>(image->fillOrigin));
+            Mix(hash, image->fillClockwise);
+            MixFloat(hash, image->sliceBorder);
+            Mix(hash, image->preserveAspect);
+        }
+        if (text) {
+            Mix(hash, text->enabled);
+            // What is drawn of it, so that a very long text costs no more than a short one.
+            const std::size_t drawn = DrawnBytes(text->text);
+            mixText(std::string_view(text->text).substr(0, drawn));
+            Mix(hash, drawn < text->text.size());
+            mixText(text->font ? std::string_view(text->font.key) : "main");
+            mixColor(text->color);
+            MixFloat(hash, text->fontSize);
+            Mix(hash, static_cast<std::uint64_t>(text->alignment));
+        }
+        if (button) {
+            Mix(hash, (button->enabled ? 1u : 0u) | (button->CanBeClicked() ? 2u : 0u) |
+                          (&o == selected ? 4u : 0u) | (pressed.Get() == &o ? 8u : 0u));
+        }
+        if (slider) Mix(hash, (slider->CanBeUsed() ? 1u : 0u) | (&o == selected ? 2u : 0u));
+    });
+    return hash;
+}
+
 void Renderer::List(int w, int h, core::ObjectRef pressed) {
     listed_.valid = true;
     listed_.width = w;
@@ -346,6 +422,8 @@ void Renderer::List(int w, int h, core::ObjectRef pressed) {
     listed_.ops.clear();
     listed_.vertices.clear();
     listed_.indices.clear();
+    listed_.texts.clear();
+    listed_.forms.clear();
     CanvasView view = CanvasView::Fit(engine_.CanvasSize(), w, h);
     core::Object* selected = ShownSelection(engine_);
     engine_.GetWorld().ForEach([&](core::Object& o) {
@@ -487,8 +565,9 @@ bool Renderer::Quad(Source* source, const core::Affine& m, const CanvasView& vie
                     sweep,
                     clockwise};
         op.kind = Op::Kind::Copy;
-        const Form* form = FormFor(*source, key);
+        Form* form = FormFor(*source, key);
         if (!form) return true;
+        listed_.forms.push_back(form);
         op.texture = form->texture;
         op.opaque = form->opaque && color.a == 255;
         Mix(look, key.source);
@@ -744,7 +823,7 @@ SDL_Texture* Renderer::TextureFor(Source& source) {
     return source.texture;
 }
 
-const Renderer::Form* Renderer::FormFor(const Source& source, const FormKey& key) {
+Renderer::Form* Renderer::FormFor(const Source& source, const FormKey& key) {
     if (auto it = forms_.find(key); it != forms_.end()) {
         it->second.lastUsed = Now();
         return &it->second;
@@ -882,6 +961,7 @@ void Renderer::ListText(core::Object& o, const core::Text& text, const CanvasVie
     int wrap = std::max(1, static_cast<int>(std::lround(size.x * pixelsPerUnit)));
     TextEntry* t = TextureOf(text, px, wrap);
     if (!t) return;
+    listed_.texts.push_back(t);
     // The texture's size back in local units, placed in the rect by the alignment.
     float w = static_cast<float>(t->source.pixels->w) / pixelsPerUnit;
     float h = static_cast<float>(t->source.pixels->h) / pixelsPerUnit;

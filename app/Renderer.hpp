@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -179,11 +180,17 @@ class Renderer {
         std::vector<Op> ops;
         std::vector<SDL_Vertex> vertices;
         std::vector<int> indices;
+        // The cached texts and forms it draws from.
+        std::vector<TextEntry*> texts;
+        std::vector<Form*> forms;
         std::uint64_t Fingerprint() const;
     };
 
     // Lists what the frame draws into listed_.
     void List(int outputWidth, int outputHeight, core::ObjectRef pressed);
+    // A hash of everything List reads from the scene, far cheaper than a listing: the same hash
+    // twice means the same list. Lets a still frame go without one.
+    std::uint64_t SceneState(int outputWidth, int outputHeight, core::ObjectRef pressed) const;
     void ListObject(core::Object& object, const CanvasView& view, core::ObjectRef pressed,
                     const core::Object* selected);
     void ListImage(core::Object& object, const core::Image& image, SDL_Color tint,
@@ -210,7 +217,7 @@ class Renderer {
     TTF_Font* FaceFor(const std::string& key, int pixelSize);
     TextEntry* TextureOf(const core::Text& text, int pixelSize, int wrapWidth);
     SDL_Texture* TextureFor(Source& source);
-    const Form* FormFor(const Source& source, const FormKey& key);
+    Form* FormFor(const Source& source, const FormKey& key);
     Source MakeSource(SDL_Surface* surface);
     static void Free(Source& source);
     std::uint64_t Now() const { return engine_.GetTime().frameCount; }
@@ -227,6 +234,8 @@ class Renderer {
     bool keepsPixels_ = false;  // the output holds its pixels between presents
     Frame listed_;              // the frame being drawn
     Frame drawn_;               // what the output holds
+    // SceneState of drawn_ when DrawChanged listed it; none after any other drawing.
+    std::optional<std::uint64_t> drawnState_;
 };
 
 }  // namespace app

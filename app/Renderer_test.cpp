@@ -558,6 +558,37 @@ TEST_F(RendererTest, AZoomingLabelUsesOneTextureAndFaceAndAHiddenOneLetsThemGo) 
     EXPECT_EQ(renderer->OpenFaces(), 0u);
 }
 
+// A window's loop on a still screen: DrawChanged draws nothing, keeps what the screen shows
+// however long it stays, and still lets go of a text no longer shown after kTextFramesKept.
+TEST_F(RendererTest, AStillScreenKeepsWhatItShowsAndLetsGoOfWhatItNoLongerShows) {
+    Label("Tahap 1");  // stays shown
+    core::ObjectRef gone = Label("Skor 10");
+    gone->Rect().anchoredPosition = {0, -250};
+    auto frames = [&](std::uint64_t n) {
+        std::size_t drawn = 0;
+        for (std::uint64_t i = 0; i < n; ++i) {
+            engine.Step(1.0f / 60.0f);
+            drawn += renderer->DrawChanged(1280, 720, {}).size();
+        }
+        return drawn;
+    };
+    frames(1);
+    const std::size_t both = renderer->CachedTextures();
+    EXPECT_EQ(frames(3 * Renderer::kTextFramesKept), 0u);
+    EXPECT_EQ(renderer->CachedTextures(), both);
+    std::vector<bool> before = Draw();
+
+    gone->SetActive(false);
+    EXPECT_GT(frames(1), 0u);
+    EXPECT_EQ(frames(Renderer::kTextFramesKept + 1), 0u);
+    EXPECT_LT(renderer->CachedTextures(), both);
+    EXPECT_EQ(renderer->OpenFaces(), 1u);
+    // The label still shown was kept, and draws as before.
+    std::size_t kept = renderer->CachedTextures();
+    EXPECT_EQ(Draw(), before);
+    EXPECT_EQ(renderer->CachedTextures(), kept);
+}
+
 TEST(CanvasViewTest, FitsTheCanvasAndMapsBothWays) {
     // A portrait canvas in a landscape window is letterboxed at the sides.
     CanvasView view = CanvasView::Fit({720, 1280}, 1280, 720);
