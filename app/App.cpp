@@ -39,6 +39,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kFrameTime = FrameClock::kFrameTime;
+// After this many steps of a still window, the loop wakes for kStillBatch steps at a time.
+constexpr long long kStillBeforeBatching = 60;
+constexpr int kStillBatch = 3;
 
 // Input from the real devices, into the engine's named inputs.
 class Devices {
@@ -383,6 +386,7 @@ int Run(const Options& options) {
         long long framesRun = 0;
         core::ObjectRef pressed;
         FrameClock clock(Seconds());
+        long long stillFrames = 0;  // steps since the window last changed
         int w = options.windowWidth, h = options.windowHeight;
         CanvasView view = CanvasView::Fit(engine.CanvasSize(), w, h);
         bool open = true;
@@ -435,9 +439,14 @@ int Run(const Options& options) {
             // fast as it can, one step a turn. The events that came meanwhile go to the step.
             int steps = 1;
             if (window) {
-                while (!StopSignals::Asked() && (steps = clock.Due(Seconds())) == 0) {
-                    sleeper.Sleep(clock.Until(Seconds()));
+                // A screen that has stood still for a second wakes the loop for a few steps at
+                // a time: the game's clock keeps its steps, the machine wakes a third as often,
+                // and the first change brings back a wake a step.
+                const int batch = stillFrames >= kStillBeforeBatching ? kStillBatch : 1;
+                while (!StopSignals::Asked() && clock.UntilDue(Seconds(), batch) > 0) {
+                    sleeper.Sleep(clock.UntilDue(Seconds(), batch));
                 }
+                steps = clock.Due(Seconds());
             }
             SDL_Event e;
             while (SDL_PollEvent(&e)) handle(e);
@@ -455,6 +464,7 @@ int Run(const Options& options) {
                 if (mustDraw) renderer.Invalidate();
                 mustDraw = false;
                 std::vector<SDL_Rect> changed = renderer.DrawChanged(w, h, pressed);
+                stillFrames = changed.empty() ? stillFrames + steps : 0;
                 if (!changed.empty()) {
                     SDL_RenderFlush(sdlRenderer);
                     if (SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size())) != 0) {

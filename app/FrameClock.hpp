@@ -28,6 +28,8 @@ public:
     }
     // Seconds from `now` to the next step; 0 or less when one is due.
     double Until(double now) const { return next_ - now; }
+    // Seconds from `now` until `steps` steps are due; 0 or less when they are.
+    double UntilDue(double now, int steps) const { return next_ + (steps - 1) * kFrameTime - now; }
 
 private:
     double next_;

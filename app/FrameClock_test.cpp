@@ -48,5 +48,17 @@ TEST(FrameClockTest, SixtyStepsASecondOverAMinuteOfUnevenWakes) {
     EXPECT_NEAR(steps, 3600, 1);
 }
 
+// A loop at rest wakes once for several steps: they are all due when it wakes, and run at once.
+TEST(FrameClockTest, WaitingForThreeStepsWakesWhenThreeAreDue) {
+    FrameClock clock(0.0);
+    ASSERT_EQ(clock.Due(0.0), 1);
+    double wake = clock.UntilDue(0.0, 3);
+    EXPECT_NEAR(wake, 3 * kF, 1e-9);
+    EXPECT_EQ(clock.Due(wake - 1e-6), 2);  // a moment before, only two
+    FrameClock again(0.0);
+    again.Due(0.0);
+    EXPECT_EQ(again.Due(again.UntilDue(0.0, 3)), 3);
+}
+
 }  // namespace
 }  // namespace app
