@@ -403,29 +403,6 @@ private:
 // The parsed bank's records in document order, or false with the error in result: a document
 // that is not XML, or elements nested deeper than a bank may. No bank nests like that, and a
 // walk or a caller that recursed would not survive it.
-bool FindRecords(const pugi::xml_document& doc, const pugi::xml_parse_result& parsed, BankReadResult& result,
-                 std::vector<pugi::xml_node>& records) {
-    if (!parsed) {
-        result.error = std::string("not well-formed XML: ") + parsed.description() + " at character " +
-                       std::to_string(parsed.offset);
-        return false;
-    }
-    std::size_t deepest = 0;
-    Walk(doc, [&](const pugi::xml_node& n, std::size_t depth) {
-        if (n.type() != pugi::node_element) return false;
-        deepest = std::max(deepest, depth);
-        if (std::strcmp(n.name(), "record") == 0) records.push_back(n);
-        return true;
-    });
-    if (deepest > core::limits::kMaxNesting) {
-        result.error = "elements nested " + std::to_string(deepest) + " deep in the bank, deeper than the " +
-                       std::to_string(core::limits::kMaxNesting) + " a bank may nest";
-        return false;
-    }
-    result.records = static_cast<int>(records.size());
-    return true;
-}
-
 // Whether pugixml reads `xml` as UTF-8. It tells by the first four bytes and, after "<?xm",
 // by the declaration up to its first "?" after them: only those bytes are handed to it to find
 // out. False too when the declaration has no such "?", and pugixml would look through it all.
@@ -453,22 +430,52 @@ pugi::xml_parse_result LoadInPlace(pugi::xml_document& doc, std::string& xml) {
 
 // Reads every record: into(r) gives the question record r is read into, done(question) is
 // called when it is read. False, with the error in result naming the record, when one fails.
+// Finds every record, at any depth, and reads each as the walk reaches it, while its nodes are
+// still in the cache: into(r) gives the question record r is read into, done(question) is called
+// when it is read; `records` (if given) gets every record found. It says what a read of all the
+// records after a walk that found them would say: a bank nested past the limit fails with its
+// deepest nesting and nothing else (no record's warning, no missing picture), a failing record
+// names itself, and every record is counted, the failing one and those after it included.
 template <class Into, class Done>
-bool ReadRecords(const std::vector<pugi::xml_node>& records, Reader& reader, BankReadResult& result, Into into,
-                 Done done) {
-    for (std::size_t r = 0; r < records.size(); ++r) {
+bool ReadBank(const pugi::xml_parse_result& parsed, const pugi::xml_document& doc, const BankReadOptions& options,
+              core::Log& log, BankReadResult& result, std::vector<pugi::xml_node>* records, Into into, Done done) {
+    if (!parsed) {
+        result.error = std::string("not well-formed XML: ") + parsed.description() + " at character " +
+                       std::to_string(parsed.offset);
+        return false;
+    }
+    core::Log said;  // the records' warnings, for the log once the whole bank has been walked
+    Reader reader(options, said, result);
+    std::size_t deepest = 0, found = 0;
+    std::string failure;
+    Walk(doc, [&](const pugi::xml_node& n, std::size_t depth) {
+        if (n.type() != pugi::node_element) return false;
+        deepest = std::max(deepest, depth);
+        if (std::strcmp(n.name(), "record") != 0) return true;
+        if (records) records->push_back(n);
+        const std::size_t r = found++;
+        if (!failure.empty() || deepest > core::limits::kMaxNesting) return true;
         Types::Question& q = into(r);
         try {
-            reader.Record(records[r], r, q);
+            reader.Record(n, r, q);
+            done(q);
         } catch (const ReadFailure& e) {
-            result.error = "record " + std::to_string(r + 1) + (q.question.empty() ? "" : " (" + Quote(q.question) + ")") +
-                           ": " + e.what();
-            return false;
+            failure = "record " + std::to_string(r + 1) + (q.question.empty() ? "" : " (" + Quote(q.question) + ")") +
+                      ": " + e.what();
         }
-        done(q);
+        return true;
+    });
+    if (deepest > core::limits::kMaxNesting) {
+        result.error = "elements nested " + std::to_string(deepest) + " deep in the bank, deeper than the " +
+                       std::to_string(core::limits::kMaxNesting) + " a bank may nest";
+        result.missingPictures.clear();
+        return false;
     }
-    reader.Finish();
-    return true;
+    result.records = static_cast<int>(found);
+    if (failure.empty()) reader.Finish();
+    for (const core::LogLine& line : said.Lines()) log.Write(line.level, line.text);
+    result.error = failure;
+    return failure.empty();
 }
 
 }  // namespace
@@ -476,13 +483,12 @@ bool ReadRecords(const std::vector<pugi::xml_node>& records, Reader& reader, Ban
 BankReadResult ReadQuestionBank(std::string_view xml, const BankReadOptions& options, core::Log& log) {
     BankReadResult result;
     pugi::xml_document doc;
-    std::vector<pugi::xml_node> records;
-    if (!FindRecords(doc, doc.load_buffer(xml.data(), xml.size(), kParseFlags), result, records)) return result;
     auto bank = std::make_shared<std::vector<std::shared_ptr<Types::Question>>>();
-    bank->reserve(records.size());
-    Reader reader(options, log, result);
     auto into = [&](std::size_t) -> Types::Question& { return *bank->emplace_back(std::make_shared<Types::Question>()); };
-    if (ReadRecords(records, reader, result, into, [](const Types::Question&) {})) result.questions = std::move(bank);
+    if (ReadBank(doc.load_buffer(xml.data(), xml.size(), kParseFlags), doc, options, log, result, nullptr, into,
+                 [](const Types::Question&) {})) {
+        result.questions = std::move(bank);
+    }
     return result;
 }
 
@@ -491,17 +497,26 @@ BankReadResult VisitQuestionBank(std::string& xml, const BankReadOptions& option
     BankReadResult result;
     pugi::xml_document doc;
     std::vector<pugi::xml_node> records;
-    if (!FindRecords(doc, LoadInPlace(doc, xml), result, records)) return result;
     Types::Question question;
     auto into = [&](std::size_t) -> Types::Question& { return question; };
-    Reader check(options, log, result);
-    if (!ReadRecords(records, check, result, into, [](const Types::Question&) {}) || !visit) return result;
+    const pugi::xml_parse_result parsed = LoadInPlace(doc, xml);
+    if (!ReadBank(parsed, doc, options, log, result, visit ? &records : nullptr, into, [](const Types::Question&) {}) ||
+        !visit) {
+        return result;
+    }
     // The whole bank reads: read it again, handing on each question. What this read would
     // say was said by the first.
     core::Log again;
     BankReadResult seen;
     Reader reader(options, again, seen);
-    ReadRecords(records, reader, seen, into, [&](const Types::Question& q) { visit(q); });
+    try {
+        for (std::size_t r = 0; r < records.size(); ++r) {
+            reader.Record(records[r], r, question);
+            visit(question);
+        }
+    } catch (const ReadFailure&) {
+        // Not reached: the same records read the same way the first time.
+    }
     return result;
 }
 
