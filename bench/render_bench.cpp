@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +96,31 @@ long RedrawChanged(R& renderer) {
     }
 }
 
+// Each iteration changes the screen (`change` gets the iteration's number) and redraws what
+// changed; reports the pixels redrawn an iteration.
+void RedrawEach(benchmark::State& state, Screen& screen, const std::function<void(int)>& change) {
+    RedrawChanged(screen.Renderer());
+    long pixels = 0;
+    int step = 0;
+    for (auto _ : state) {
+        change(step++);
+        pixels += RedrawChanged(screen.Renderer());
+    }
+    state.counters["pixels"] =
+        benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+}
+
+// Frames as a window runs them: the engine's step, then the redraw of what changed (nothing on
+// a screen at rest, where only the check that nothing did is left).
+void StepAndRedraw(benchmark::State& state, const std::string& scene, int settle) {
+    Screen screen(scene, settle);
+    if (!screen.Error().empty()) {
+        state.SkipWithError(screen.Error().c_str());
+        return;
+    }
+    RedrawEach(state, screen, [&](int) { screen.Engine().Step(kFrame); });
+}
+
 void FullFrame(benchmark::State& state, const std::string& scene, int frames,
                const char* tap = nullptr) {
     Screen screen(scene, frames, tap);
@@ -123,24 +149,9 @@ BENCHMARK(BM_FullFrame_QuizQuestion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullFrame_WordLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullFrame_MatchingLevel)->Unit(benchmark::kMillisecond);
 
-// A frame of a screen at rest, as a window runs it sixty times a second: the engine's step,
-// and the listing that finds nothing changed and draws nothing.
-void IdleFrame(benchmark::State& state, const std::string& scene) {
-    Screen screen(scene, 120);
-    if (!screen.Error().empty()) {
-        state.SkipWithError(screen.Error().c_str());
-        return;
-    }
-    long pixels = 0;
-    for (auto _ : state) {
-        screen.Engine().Step(kFrame);
-        pixels += RedrawChanged(screen.Renderer());
-    }
-    state.counters["pixels"] =
-        benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
-}
-void BM_IdleFrame_StartMenu(benchmark::State& state) { IdleFrame(state, "QB_StartMenu"); }
-void BM_IdleFrame_LevelSelect(benchmark::State& state) { IdleFrame(state, "QB_LevelSelectQuiz"); }
+// A frame of a screen at rest, as a window runs it sixty times a second.
+void BM_IdleFrame_StartMenu(benchmark::State& state) { StepAndRedraw(state, "QB_StartMenu", 120); }
+void BM_IdleFrame_LevelSelect(benchmark::State& state) { StepAndRedraw(state, "QB_LevelSelectQuiz", 120); }
 BENCHMARK(BM_IdleFrame_StartMenu)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdleFrame_LevelSelect)->Unit(benchmark::kMicrosecond);
 
@@ -162,15 +173,7 @@ void BM_ChangedSelection_StartMenu(benchmark::State& state) {
         return;
     }
     selection->showSelection = true;
-    RedrawChanged(screen.Renderer());
-    long pixels = 0;
-    int step = 0;
-    for (auto _ : state) {
-        selection->SetSelected(buttons[static_cast<std::size_t>(step++ % 2)]);
-        pixels += RedrawChanged(screen.Renderer());
-    }
-    state.counters["pixels"] =
-        benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+    RedrawEach(state, screen, [&](int step) { selection->SetSelected(buttons[static_cast<std::size_t>(step % 2)]); });
 }
 BENCHMARK(BM_ChangedSelection_StartMenu)->Unit(benchmark::kMicrosecond);
 
@@ -191,34 +194,13 @@ void BM_ChangedTimerRing(benchmark::State& state) {
         state.SkipWithError("no TimerIcon/Bar");
         return;
     }
-    RedrawChanged(screen.Renderer());
-    long pixels = 0;
-    int step = 0;
-    for (auto _ : state) {
-        ring->fillAmount = 0.3f + 0.002f * static_cast<float>(step++ % 200);
-        pixels += RedrawChanged(screen.Renderer());
-    }
-    state.counters["pixels"] =
-        benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+    RedrawEach(state, screen, [&](int step) { ring->fillAmount = 0.3f + 0.002f * static_cast<float>(step % 200); });
 }
 BENCHMARK(BM_ChangedTimerRing)->Unit(benchmark::kMicrosecond);
 
 // A whole frame of play while the question's timer runs: the engine's step and the redraw of
 // what changed.
-void BM_QuizFrameWithTimer(benchmark::State& state) {
-    Screen screen("QB_Game1", 200);
-    if (!screen.Error().empty()) {
-        state.SkipWithError(screen.Error().c_str());
-        return;
-    }
-    long pixels = 0;
-    for (auto _ : state) {
-        screen.Engine().Step(kFrame);
-        pixels += RedrawChanged(screen.Renderer());
-    }
-    state.counters["pixels"] =
-        benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
-}
+void BM_QuizFrameWithTimer(benchmark::State& state) { StepAndRedraw(state, "QB_Game1", 200); }
 // Ten seconds of play: the question stays on screen with time left.
 BENCHMARK(BM_QuizFrameWithTimer)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
