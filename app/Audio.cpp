@@ -142,7 +142,7 @@ bool Audio::Open() {
     want.userdata = this;
     // No changes allowed: SDL converts to whatever the device takes, so the clips are made once
     // in this one format.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &deviceFormat_, 0);
     if (!device_) {
         engine_.GetLog().Warning(std::string("No sound output: ") + SDL_GetError());
         return false;
@@ -179,12 +179,12 @@ const Clip* Audio::ClipFor(const std::string& key, float pitch) {
         const auto* entry = engine_.GetResources().Find(core::AssetKind::Sound, key);
         std::string reason = "no such sound";
         if (entry && !entry->file.empty()) {
-            SDL_AudioSpec spec;
+            SDL_AudioSpec wavFormat;
             Uint8* data = nullptr;
             Uint32 bytes = 0;
-            if (SDL_LoadWAV(entry->file.c_str(), &spec, &data, &bytes)) {
+            if (SDL_LoadWAV(entry->file.c_str(), &wavFormat, &data, &bytes)) {
                 SDL_AudioCVT cvt;
-                if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kOutputChannels,
+                if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS, kOutputChannels,
                                       kRate) >= 0) {
                     cvt.len = static_cast<int>(bytes);
                     std::vector<Uint8> work(static_cast<std::size_t>(bytes) * static_cast<std::size_t>(cvt.len_mult));

@@ -94,7 +94,7 @@ public:
     };
     std::vector<Voice> Voices() const;
     // The format the clips are converted to.
-    const SDL_AudioSpec& Spec() const { return spec_; }
+    const SDL_AudioSpec& DeviceFormat() const { return deviceFormat_; }
 
 private:
     struct Playing {
@@ -106,7 +106,7 @@ private:
 
     core::Engine& engine_;
     SDL_AudioDeviceID device_ = 0;
-    SDL_AudioSpec spec_{};
+    SDL_AudioSpec deviceFormat_{};
     bool leaveToExit_ = false;
     // Clips by key and pitch in hundredths; nullptr for one that could not be read, so that it is
     // reported once.

@@ -109,8 +109,8 @@ protected:
         MeasureSounds(engine.GetResources());
         audio = std::make_unique<Audio>(engine);
         ASSERT_TRUE(audio->Open()) << "Open starts SDL's audio itself";
-        ASSERT_EQ(audio->Spec().freq, 44100);
-        ASSERT_EQ(audio->Spec().channels, 2);
+        ASSERT_EQ(audio->DeviceFormat().freq, 44100);
+        ASSERT_EQ(audio->DeviceFormat().channels, 2);
     }
     void TearDown() override {
         audio.reset();
