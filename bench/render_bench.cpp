@@ -80,6 +80,13 @@ class Screen {
     std::string error_;
 };
 
+// Whether the screen could be set up; the benchmark is skipped with the reason when not.
+bool Ready(benchmark::State& state, const Screen& screen) {
+    if (screen.Error().empty()) return true;
+    state.SkipWithError(screen.Error().c_str());
+    return false;
+}
+
 // What a frame loop redraws after a change: only the changed rectangles where the renderer
 // offers that, else the whole frame once its fingerprint changed. The pixels drawn.
 template <class R>
@@ -114,20 +121,14 @@ void RedrawEach(benchmark::State& state, Screen& screen, const std::function<voi
 // a screen at rest, where only the check that nothing did is left).
 void StepAndRedraw(benchmark::State& state, const std::string& scene, int settle) {
     Screen screen(scene, settle);
-    if (!screen.Error().empty()) {
-        state.SkipWithError(screen.Error().c_str());
-        return;
-    }
+    if (!Ready(state, screen)) return;
     RedrawEach(state, screen, [&](int) { screen.Engine().Step(kFrame); });
 }
 
 void FullFrame(benchmark::State& state, const std::string& scene, int frames,
                const char* tap = nullptr) {
     Screen screen(scene, frames, tap);
-    if (!screen.Error().empty()) {
-        state.SkipWithError(screen.Error().c_str());
-        return;
-    }
+    if (!Ready(state, screen)) return;
     for (auto _ : state) screen.Renderer().Draw(kWidth, kHeight, {});
     state.counters["textures"] = static_cast<double>(screen.Renderer().CachedTextures());
 }
@@ -159,10 +160,7 @@ BENCHMARK(BM_IdleFrame_LevelSelect)->Unit(benchmark::kMicrosecond);
 // redrawn: the gold frame leaves one button and goes round the other.
 void BM_ChangedSelection_StartMenu(benchmark::State& state) {
     Screen screen("QB_StartMenu", 60);
-    if (!screen.Error().empty()) {
-        state.SkipWithError(screen.Error().c_str());
-        return;
-    }
+    if (!Ready(state, screen)) return;
     core::Selection* selection = screen.Engine().CurrentSelection();
     std::vector<core::ObjectRef> buttons;
     screen.Engine().GetWorld().ForEach([&](core::Object& o) {
@@ -181,10 +179,7 @@ BENCHMARK(BM_ChangedSelection_StartMenu)->Unit(benchmark::kMicrosecond);
 // out, the renderer's listing of the frame is in.
 void BM_ChangedTimerRing(benchmark::State& state) {
     Screen screen("QB_Game1", 200);
-    if (!screen.Error().empty()) {
-        state.SkipWithError(screen.Error().c_str());
-        return;
-    }
+    if (!Ready(state, screen)) return;
     core::Object* bar = nullptr;
     screen.Engine().GetWorld().ForEach([&](core::Object& o) {
         if (!bar && o.Name() == "Bar" && o.Parent() && o.Parent()->Name() == "TimerIcon") bar = &o;
