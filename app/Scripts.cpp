@@ -4,6 +4,7 @@
 #include "matching/Register.hpp"
 #include "progress/Register.hpp"
 #include "quiz/Register.hpp"
+#include "services/RegisterAdverts.hpp"
 #include "services/RegisterNavigationAndSound.hpp"
 #include "services/RegisterSelectionAndAnimation.hpp"
 #include "words/Register.hpp"
@@ -13,6 +14,7 @@ namespace app {
 void RegisterScripts(core::ScriptRegistry& registry) {
     services::RegisterNavigationAndSound(registry);
     services::RegisterSelectionAndAnimation(registry);
+    services::RegisterAdverts(registry);
     progress::RegisterScripts(registry);
     Zevrana::RegisterScripts(registry);
     Dorlune::RegisterScripts(registry);

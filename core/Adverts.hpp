@@ -1,5 +1,6 @@
-// The advertising SDK as the advert scripts see it. Its callbacks may come from a thread of its
-// own; implementations hand them to the main thread through Engine::Post.
+// The advertising SDK as the advert scripts see it. Its callbacks and notices may come from a
+// thread of its own: the scripts hand them to the main thread through Engine::Post. An SDK stops
+// its threads when it is destroyed; adverts it handed out may outlive it.
 #pragma once
 
 #include <functional>

@@ -30,8 +30,12 @@ Engine::Engine(EngineServices services) : services_(std::move(services)), schedu
 }
 
 Engine::~Engine() {
-    // The world's routines and objects go before the services they may use.
+    // The world's routines and objects go before the services they may use; the advert SDK,
+    // whose thread may still post work, before the queue it posts to.
     world_.reset();
+    services_.adverts.reset();
+    std::lock_guard lock(postedMutex_);
+    posted_.clear();
 }
 
 void Engine::Step(float dt) {

@@ -28,5 +28,8 @@ inline constexpr std::size_t kMaxInputEvents = 1'000'000;
 inline constexpr long long kMaxEventFrames = 60LL * 60 * 60 * 24;  // a day of frames
 // Sound events the engine keeps for tests to read back.
 inline constexpr std::size_t kMaxSoundHistory = 4096;
+// Log lines the engine keeps (every line still goes to the log's sink as it is written): a long
+// session writes a line or two at every game scene it opens.
+inline constexpr std::size_t kMaxLogLines = 4096;
 
 }  // namespace core::limits

@@ -1,6 +1,7 @@
 // The engine log: information, warning and error lines, kept for tests and handed to a sink.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@ struct LogLine {
 
 class Log {
 public:
+    Log();
     using Sink = std::function<void(const LogLine&)>;
 
     void Info(std::string text) { Write(LogLevel::Info, std::move(text)); }
@@ -26,8 +28,10 @@ public:
     void Error(std::string text) { Write(LogLevel::Error, std::move(text)); }
     void Write(LogLevel level, std::string text);
 
-    // Every line written so far, oldest first (the front end dumps them, tests read them).
-    const std::vector<LogLine>& Lines() const { return lines_; }
+    // The latest lines, oldest first (the front end dumps them, tests read them): at most the
+    // limit, core::limits::kMaxLogLines unless set.
+    const std::deque<LogLine>& Lines() const { return lines_; }
+    void SetLineLimit(std::size_t limit);
     bool Contains(LogLevel level, std::string_view fragment) const;
     void Clear() { lines_.clear(); }
 
@@ -35,7 +39,8 @@ public:
     void SetSink(Sink sink) { sink_ = std::move(sink); }
 
 private:
-    std::vector<LogLine> lines_;
+    std::deque<LogLine> lines_;
+    std::size_t limit_;
     Sink sink_;
 };
 

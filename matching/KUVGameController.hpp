@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Engine.hpp"
+#include "services/Interstitial.hpp"
 #include "matching/Types/PairSets.hpp"
 
 namespace Kuvesta {
@@ -63,6 +64,8 @@ public:
     static constexpr float kWrongPairPenalty = 3.0f;
 
     void OnSceneStart() override;
+    // Drops the held advert and loads the next one, for the end of the game.
+    void RequestInterstitial();
     void OnFrame() override;
 
     // Levels (KUVGameController_level.cpp).
@@ -96,7 +99,7 @@ private:
     void PlayState(core::ObjectRef button, const char* state) const;
     void PlaySound(const core::SoundRef& clip) const;
 
-    std::shared_ptr<core::Interstitial> _interstitialAd;  // held from the advert SDK
+    services::InterstitialAd _interstitialAd;  // the advert loaded for the end of the game
 };
 
 }  // namespace Kuvesta

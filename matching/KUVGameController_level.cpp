@@ -1,6 +1,7 @@
 // The matching controller's scene start, the order of the pair set, and the two level builders
 // that turn the next pairs into a first and a second group of buttons. Also its table.
 #include "core/ScriptSteps.hpp"
+#include "services/AdvertUnits.hpp"
 #include "matching/KUVGameController.hpp"
 #include "services/EndScreens.hpp"
 #include "services/GameTimer.hpp"
@@ -12,9 +13,11 @@ std::string KUVGameController::PictureName(const core::PictureRef& picture) {
     return slash == std::string::npos ? picture.key : picture.key.substr(slash + 1);
 }
 
+void KUVGameController::RequestInterstitial() { _interstitialAd.Request(GetEngine(), services::AdvertUnitsOf(GetEngine()).matching); }
+
 void KUVGameController::OnSceneStart() {
     core::Engine& engine = GetEngine();
-    // The advert request comes first; until adverts are built there is none to hold.
+    RequestInterstitial();
     engine.GetInput().multiTouchEnabled = false;
     if (core::Selection* selection = engine.CurrentSelection()) eventSystem = selection->object->Ref();
     core::SetShown(gameOverCanvas, false);

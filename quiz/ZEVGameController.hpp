@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Engine.hpp"
+#include "services/Interstitial.hpp"
 #include "core/ScriptSteps.hpp"
 #include "quiz/Types/Player.hpp"
 #include "quiz/Types/Question.hpp"
@@ -87,6 +88,8 @@ public:
     bool keyboardControls = false;
 
     void OnSceneStart() override;
+    // Drops the held advert and loads the next one, for the end of the game.
+    void RequestInterstitial();
     void OnFrame() override;
 
     // Set-up (ZEVGameController_setup.cpp).
@@ -138,7 +141,7 @@ private:
     void ShowBonus();
     float CurrentScore();  // the current player's displayed score
     std::int32_t questionNumber = 0;
-    std::shared_ptr<core::Interstitial> _interstitialAd;  // held from the advert SDK
+    services::InterstitialAd _interstitialAd;  // the advert loaded for the end of the game
 };
 
 // The seconds a question gives to answer it.

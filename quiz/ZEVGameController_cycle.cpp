@@ -42,7 +42,7 @@ void ZEVGameController::Select(core::Object* control) {
     }
 }
 
-void ZEVGameController::ShowInterstitialIfReady() { services::ShowInterstitialIfReady(_interstitialAd); }
+void ZEVGameController::ShowInterstitialIfReady() { _interstitialAd.ShowIfReady(); }
 
 void ZEVGameController::ColourTab(core::Color colour) {
     if (!progressObject) return;

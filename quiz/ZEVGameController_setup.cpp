@@ -9,6 +9,7 @@
 #include "core/NumberText.hpp"
 #include "quiz/QuestionBankReader.hpp"
 #include "quiz/ZEVGameController.hpp"
+#include "services/AdvertUnits.hpp"
 #include "services/EndScreens.hpp"
 #include "services/GameTimer.hpp"
 
@@ -51,8 +52,13 @@ Types::QuestionArray& ZEVGameController::QuestionsFromWebBank() {
     return GetEngine().RunState<QuestionsFromWeb>().questions;
 }
 
+void ZEVGameController::RequestInterstitial() {
+    _interstitialAd.Request(GetEngine(), services::AdvertUnitsOf(GetEngine()).quiz);
+}
+
 void ZEVGameController::OnSceneStart() {
     core::Engine& engine = GetEngine();
+    RequestInterstitial();
     engine.GetInput().multiTouchEnabled = false;
     if (core::Selection* selection = engine.CurrentSelection()) eventSystem = selection->object->Ref();
     Hide(gameOverCanvas);

@@ -33,13 +33,13 @@ core::Object* OpenEndScreen(core::Engine& engine, core::ObjectRef screen, Ending
 }
 
 core::Routine EndGame(bool& isGameOver, float delay, core::ObjectRef screen, Ending ending, const float& score,
-                      float& highScore, const std::shared_ptr<core::Interstitial>& advert, core::ObjectRef soundSource,
+                      float& highScore, const InterstitialAd& advert, core::ObjectRef soundSource,
                       core::SoundRef sound) {
     isGameOver = true;
     co_await core::WaitSeconds{delay};
     core::Object* o = screen.Get();
     if (!o) co_return;
-    ShowInterstitialIfReady(advert);
+    advert.ShowIfReady();
     OpenEndScreen(o->GetEngine(), screen, ending, score, highScore);
     core::PlayOneShotOn(soundSource, sound);
 }

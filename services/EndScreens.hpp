@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Engine.hpp"
+#include "services/Interstitial.hpp"
 
 namespace services {
 
@@ -31,7 +32,7 @@ core::Object* OpenEndScreen(core::Engine& engine, core::ObjectRef screen, Ending
 // then, and its sound plays. Without a screen nothing follows the wait and nothing is stored.
 // The references are the controller's own fields, which outlive its routines.
 core::Routine EndGame(bool& isGameOver, float delay, core::ObjectRef screen, Ending ending, const float& score,
-                      float& highScore, const std::shared_ptr<core::Interstitial>& advert, core::ObjectRef soundSource,
+                      float& highScore, const InterstitialAd& advert, core::ObjectRef soundSource,
                       core::SoundRef sound);
 
 }  // namespace services

@@ -27,6 +27,9 @@ TEST(SceneLoadsTest, AThousandLoadsInOneEngineHoldNoMoreThanTheFirstRounds) {
     ASSERT_GT(scenes.size(), 40u);
     core::Engine engine;
     ASSERT_EQ(bench::PrepareContentEngine(engine, content), "");
+    // Every game scene says how its advert load went: the log keeps only its latest lines, here
+    // fewer than a round writes, so that it holds as many at every visit after the first round.
+    engine.GetLog().SetLineLimit(16);
 
     const int round = static_cast<int>(scenes.size());
     const int warmUp = 2 * round;

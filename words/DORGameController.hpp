@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/Engine.hpp"
+#include "services/Interstitial.hpp"
 #include "words/Types/WordWithHints.hpp"
 
 namespace Dorlune {
@@ -69,6 +70,8 @@ public:
 
     void OnCreate() override;
     void OnSceneStart() override;
+    // Drops the held advert and loads the next one, for the end of the game.
+    void RequestInterstitial();
     void OnFrame() override;
 
     // Levels (DORGameController_level.cpp).
@@ -111,7 +114,7 @@ private:
     void PlayClip(core::ObjectRef o, const char* clip) const;
     void PlaySound(const core::SoundRef& clip) const;
 
-    std::shared_ptr<core::Interstitial> _interstitialAd;  // held from the advert SDK
+    services::InterstitialAd _interstitialAd;  // the advert loaded for the end of the game
 };
 
 }  // namespace Dorlune

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ScriptSteps.hpp"
+#include "services/AdvertUnits.hpp"
 #include "services/EndScreens.hpp"
 #include "services/GameTimer.hpp"
 #include "words/DORGameController.hpp"
@@ -31,9 +32,11 @@ void DORGameController::OnCreate() {
     }
 }
 
+void DORGameController::RequestInterstitial() { _interstitialAd.Request(GetEngine(), services::AdvertUnitsOf(GetEngine()).words); }
+
 void DORGameController::OnSceneStart() {
     core::Engine& engine = GetEngine();
-    // The advert request comes first; until adverts are built there is none to hold.
+    RequestInterstitial();
     engine.GetInput().multiTouchEnabled = false;
     if (core::Selection* selection = engine.CurrentSelection()) eventSystem = selection->object->Ref();
     SetShown(gameOverCanvas, false);
