@@ -1,6 +1,7 @@
 // The navigation, pause, music, sound-toggle and play-sound scripts, for scene files.
 #include "services/RegisterNavigationAndSound.hpp"
 
+#include "services/CancelButtons.hpp"
 #include "services/DORGlobalMusic.hpp"
 #include "services/DORLoadLevel.hpp"
 #include "services/DORPlaySound.hpp"
@@ -29,6 +30,7 @@ void RegisterNavigationAndSound(core::ScriptRegistry& registry) {
     registry.Add(Kuvesta::Types::KUVToggleSound::Type());
     registry.Add(Zevrana::ZEVPlaySound::Type());
     registry.Add(Dorlune::DORPlaySound::Type());
+    registry.Add(CancelButtons::Type());
 }
 
 }  // namespace services
