@@ -79,6 +79,8 @@ public:
     bool isGameOver = false;
     std::string mainMenuLevelName = "QB_StartMenu";
     core::ClipRef animationShow, animationHide, animationCorrect, animationWrong, animationQuestion;
+    // Played on the right answers after a miss or a time-out, to mark them (none: only selected).
+    core::ClipRef animationReveal;
     core::SoundRef soundQuestion, soundCorrect, soundWrong, soundTimeUp, soundGameOver, soundVictory;
     std::string soundSourceTag = "GameController";
     core::ObjectRef soundSource;
@@ -141,6 +143,10 @@ private:
     void ShowBonus();
     float CurrentScore();  // the current player's displayed score
     std::int32_t questionNumber = 0;
+    // How the last judged pick went, for the one-word banner of the question card.
+    enum class Outcome { None, Right, Wrong, TimeUp };
+    Outcome outcome_ = Outcome::None;
+    void ShowOutcome(Outcome outcome);
     services::InterstitialAd _interstitialAd;  // the advert loaded for the end of the game
 };
 

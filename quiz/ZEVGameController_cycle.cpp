@@ -124,7 +124,20 @@ core::Routine ZEVGameController::AskQuestion(bool animateQuestion) {
     }
 }
 
+// The question card's banner: of its children "Result/Right", "Result/Wrong" and
+// "Result/TimeUp" (the scene's words, e.g. "Betul!"), the one for the outcome shows; None hides
+// them all.
+void ZEVGameController::ShowOutcome(Outcome outcome) {
+    outcome_ = outcome;
+    core::Object* banner = questionObject ? questionObject->Find("Result") : nullptr;
+    if (!banner) return;
+    core::SetShown(banner->Find("Right"), outcome == Outcome::Right);
+    core::SetShown(banner->Find("Wrong"), outcome == Outcome::Wrong);
+    core::SetShown(banner->Find("TimeUp"), outcome == Outcome::TimeUp);
+}
+
 void ZEVGameController::ShowQuestion(Types::Question& q) {
+    ShowOutcome(Outcome::None);
     core::Object* panel = questionObject.Get();
     if (panel) SetLabel(panel->Find("Text"), q.question);
     auto* panelButton = panel ? panel->Get<core::Button>() : nullptr;
@@ -215,10 +228,12 @@ void ZEVGameController::ChooseAnswer(std::int32_t answerIndex) {
         }
         if (Types::Player* p = CurrentPlayer()) p->scoreCount += bonus;
         PlaySound(soundCorrect);
+        ShowOutcome(Outcome::Right);
         ShowResult(false);
         return;
     }
     if (animationWrong && button) core::PlayClipOn(button->Ref(), animationWrong);
+    ShowOutcome(Outcome::Wrong);
     SetInteractable(button, false);
     if (progressTabObject) ColourTab({1, 0, 0, 1});
     bonus *= bonusLoss;
@@ -253,6 +268,10 @@ void ZEVGameController::ShowResult(bool isCorrectAnswer) {
     for (std::size_t i = 0; i < answerCount && i < answerObjects.size(); ++i) {
         if ((*q->answers)[i].isCorrect) {
             Select(AnswerButton(i));
+            // After a miss or a time-out the right answer is marked as well as selected.
+            if (outcome_ != Outcome::Right && animationReveal && AnswerButton(i)) {
+                core::PlayClipOn(AnswerButton(i)->Ref(), animationReveal);
+            }
         } else {
             SetInteractable(AnswerButton(i), false);
         }

@@ -16,7 +16,8 @@ using core::testing::StepSeconds;
 std::string Answer(int slot) {
     std::string n = std::to_string(slot);
     return R"({"name": "Answer)" + n + R"(", "button": {"onClick": [{"target": "Canvas/Controller", "script": "ZEVGameController",
-      "op": "ChooseAnswer", "arg": )" + n + R"(}]}, "children": [{"name": "Text", "text": {}}, {"name": "Image", "image": {}}]})";
+      "op": "ChooseAnswer", "arg": )" + n + R"(}]}, "animation": {"playAutomatically": false},
+      "children": [{"name": "Text", "text": {}}, {"name": "Image", "image": {}}, {"name": "Mark", "active": false}]})";
 }
 
 std::string Line(int i) {
@@ -60,6 +61,8 @@ std::string Scene(const std::string& fields, bool timer = true) {
         {"name": "PlayersObject", "children": [)" + PlayerPanel(0) + "," + PlayerPanel(1) + "," + PlayerPanel(2) + R"(]},
         {"name": "Question", "button": {"onClick": [{"target": "Canvas/Controller", "script": "ZEVGameController", "op": "ShowLargerImage"}]},
          "children": [{"name": "Text", "text": {}}, {"name": "Followup", "text": {}}, {"name": "Image", "image": {}},
+          {"name": "Result", "children": [{"name": "Right", "active": false}, {"name": "Wrong", "active": false},
+            {"name": "TimeUp", "active": false}]},
           {"name": "ButtonContinue", "button": {"onClick": [{"target": "Canvas/Controller", "script": "ZEVGameController", "op": "SkipQuestion"}]}}]},
         )" + Answer(0) + "," + Answer(1) + "," + Answer(2) + "," + Answer(3) + R"(,
         {"name": "Bonus", "children": [{"name": "Text", "text": {}}]},
@@ -86,6 +89,9 @@ protected:
         engine.GetResources().Add(core::AssetKind::Sound, "Sfx/menang");
         engine.GetResources().Add(core::AssetKind::Sound, "Sfx/masa");
         engine.GetResources().Add(core::AssetKind::Picture, "Images/kucing");
+        engine.GetResources().AddClip(
+            "Uji/Reveal", core::AnimationClip::Parse("Uji/Reveal", core::Json::parse(R"({"length": 0.2, "curves": [
+              {"path": "Mark", "property": "active", "keys": [[0, 1]]}]})"), "test"));
     }
     ZEVGameController& Start(const std::string& fields, bool timer = true) {
         EXPECT_TRUE(core::testing::LoadSceneText(engine, "QB_GameUji", Scene(fields, timer)))
@@ -313,6 +319,38 @@ TEST_F(CycleTest, TheDisplayedScoreCountsUpInWholeSteps) {
     EXPECT_EQ(TextOf("Canvas/PlayersObject/P0/Score"), "17");
     StepFrames(engine, 120, 1.0f / 60.0f);
     EXPECT_EQ(ctl.players[0].score, 100.0f);
+}
+
+TEST_F(CycleTest, TheCardSaysRightWrongOrTimeUpAndAMissMarksTheRightAnswer) {
+    struct Case {
+        const char* name;
+        int slot;  // the answer picked (0 is right); -1: none, the time runs out
+        const char* banner;
+        bool marked;  // the right answer's reveal clip played
+    } cases[] = {{"right", 0, "Right", false}, {"wrong", 1, "Wrong", true}, {"time up", -1, "TimeUp", true}};
+    for (const Case& k : cases) {
+        auto& ctl = Start(R"(, "numberOfPlayers": 1, "maximumMistakes": 1, "animationReveal": "Uji/Reveal", "questions": )" +
+                          Bank({100, 100}));
+        for (const char* b : {"Right", "Wrong", "TimeUp"}) EXPECT_FALSE(Shown(std::string("Canvas/Question/Result/") + b));
+        if (k.slot >= 0) {
+            Click("Canvas/Answer" + std::to_string(k.slot));
+        } else {
+            StepSeconds(engine, 20.5f);  // twice the bank's 10 s
+        }
+        StepFrames(engine, 2);
+        for (const char* b : {"Right", "Wrong", "TimeUp"}) {
+            EXPECT_EQ(Shown(std::string("Canvas/Question/Result/") + b), std::string(b) == k.banner) << k.name << ": " << b;
+        }
+        EXPECT_EQ(Shown("Canvas/Answer0/Mark"), k.marked) << k.name;
+        EXPECT_FALSE(Shown("Canvas/Answer1/Mark")) << k.name;
+        // The next question comes with a clear card.
+        Click("Canvas/Question/ButtonContinue");
+        StepSeconds(engine, 1.5f);
+        ASSERT_EQ(ctl.currentQuestion, 1) << k.name;
+        for (const char* b : {"Right", "Wrong", "TimeUp"}) {
+            EXPECT_FALSE(Shown(std::string("Canvas/Question/Result/") + b)) << k.name << ": " << b;
+        }
+    }
 }
 
 TEST_F(CycleTest, FaultsOfTheSceneOrTheCallerDoNotBreakTheQuiz) {

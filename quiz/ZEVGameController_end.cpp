@@ -71,6 +71,7 @@ void ZEVGameController::UpdateTime() {
         if (Types::Player* p = CurrentPlayer()) p->lives -= 1.0f;
         services::PlayTimeUp(timerIcon);
         PlaySound(soundTimeUp);
+        ShowOutcome(Outcome::TimeUp);
         ShowResult(false);
     }
 }

@@ -299,6 +299,7 @@ const core::ScriptType& ZEVGameController::Type() {
                                              .Field("animationHide", &C::animationHide)
                                              .Field("animationCorrect", &C::animationCorrect)
                                              .Field("animationWrong", &C::animationWrong)
+                                             .Field("animationReveal", &C::animationReveal)
                                              .Field("animationQuestion", &C::animationQuestion)
                                              .Field("soundQuestion", &C::soundQuestion)
                                              .Field("soundCorrect", &C::soundCorrect)
