@@ -3,6 +3,7 @@
 
 #include "services/DORSelectButton.hpp"
 #include "services/KUVSelectButton.hpp"
+#include "services/PictureCardLayout.hpp"
 #include "services/ZEVAnimateColors.hpp"
 #include "services/ZEVAnimateUI.hpp"
 #include "services/ZEVSelectButton.hpp"
@@ -13,6 +14,7 @@ void RegisterSelectionAndAnimation(core::ScriptRegistry& registry) {
     registry.Add(Zevrana::ZEVSelectButton::Type());
     registry.Add(Dorlune::DORSelectButton::Type());
     registry.Add(Kuvesta::KUVSelectButton::Type());
+    registry.Add(PictureCardLayout::Type());
     registry.Add(ZEVAnimateUI::Type());
     registry.Add(Zevrana::ZEVAnimateColors::Type());
 }
