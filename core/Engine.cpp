@@ -454,6 +454,7 @@ void Engine::ProcessPointer() {
 // ---- sound ----
 
 void Engine::AddSoundEvent(SoundEvent event) {
+    if (event.kind != SoundEvent::Kind::Stop) event.volume *= listenerVolume_;
     soundEvents_.push_back(event);
     soundHistory_.push_back(std::move(event));
     if (soundHistory_.size() > limits::kMaxSoundHistory) soundHistory_.pop_front();

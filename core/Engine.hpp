@@ -3,6 +3,7 @@
 // Tests build one with fakes and step it frame by frame; the front end with the real services.
 #pragma once
 
+#include <algorithm>
 #include <any>
 #include <deque>
 #include <functional>
@@ -136,6 +137,10 @@ public:
     // limits::kMaxSoundHistory, so a long run does not fill memory with them.
     const std::deque<SoundEvent>& SoundHistory() const { return soundHistory_; }
     void AddSoundEvent(SoundEvent event);
+    // How loud the app is heard, 0 to 1, as the speaker buttons set it: every sound that starts
+    // takes it on (the music's own source is turned down by its button as well).
+    void SetListenerVolume(float volume) { listenerVolume_ = std::clamp(volume, 0.0f, 1.0f); }
+    float ListenerVolume() const { return listenerVolume_; }
 
     // Work handed over from other threads (advert callbacks), run at the start of a frame.
     void Post(std::function<void()> work);
@@ -190,6 +195,7 @@ private:
     std::vector<std::string> openedUrls_;
     std::vector<SoundEvent> soundEvents_;
     std::deque<SoundEvent> soundHistory_;
+    float listenerVolume_ = 1.0f;
     ObjectRef pressedButton_;
     ObjectRef draggedSlider_;
     bool navigationHeld_ = false;  // a direction moves the selection once per push

@@ -1,5 +1,7 @@
 // The sound toggle, written once for the three games: switches a sound source between an on and
-// an off volume, keeps the choice in the preferences, and shows it by dimming its button.
+// an off volume, and every other sound of the app with it (the engine's listener volume), keeps
+// the choice in the preferences, and shows it by dimming its button and, when the scene gives
+// one, by its off picture (a crossed-out speaker).
 #pragma once
 
 #include <string>
@@ -17,8 +19,10 @@ public:
     float currentState = 1.0f;
     float volumeOn = 1.0f;
     float volumeOff = 0.0f;
+    core::PictureRef pictureOff;  // shown while off; none: the button's own picture, dimmed
 
     void OnCreate() override {
+        if (auto* image = GetObject().template Get<core::Image>()) pictureOn_ = image->picture;
         FindSoundObject();
         float fallback = currentState;
         if (auto* source = SoundSourceOf()) fallback = source->volume;
@@ -38,8 +42,10 @@ public:
         if (auto* image = GetObject().template Get<core::Image>()) {
             // The drawing material's colour is white: only the opacity tells on from off.
             image->color = {1.0f, 1.0f, 1.0f, currentState == volumeOn ? 1.0f : 0.5f};
+            if (pictureOff) image->picture = currentState == volumeOn ? pictureOn_ : pictureOff;
         }
         if (auto* source = SoundSourceOf()) source->volume = currentState;
+        GetEngine().SetListenerVolume(currentState);
     }
 
     void ToggleSound() {
@@ -61,12 +67,14 @@ protected:
             .Field("playerPref", &Member::playerPref)
             .Field("volumeOn", &Member::volumeOn)
             .Field("volumeOff", &Member::volumeOff)
+            .Field("pictureOff", &Member::pictureOff)
             .Op("SetSound", &Member::SetSound)
             .Op("ToggleSound", &Member::ToggleSound)
             .Op("StartSound", &Member::StartSound);
     }
 
 private:
+    core::PictureRef pictureOn_;
     void FindSoundObject() {
         // An object on its way out counts as gone, as it will by the end of the frame.
         if (core::Object* o = soundObject.Get(); o && o->IsBeingRemoved()) soundObject = {};

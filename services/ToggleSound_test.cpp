@@ -56,6 +56,7 @@ protected:
         EXPECT_FLOAT_EQ(toggle->currentState, state);
         EXPECT_FLOAT_EQ(Stored(), state);
         EXPECT_FLOAT_EQ(Source().volume, state);
+        EXPECT_FLOAT_EQ(engine.ListenerVolume(), state);
         EXPECT_FLOAT_EQ(Tint().a, opacity);
         // The colour is the drawing material's (white), not the one the scene gave the picture.
         EXPECT_FLOAT_EQ(Tint().r, 1.0f);
@@ -102,6 +103,35 @@ TYPED_TEST(ToggleSoundTest, TogglingStoresAndAppliesTheOffThenTheOnVolume) {
         this->Click("ButtonBunyi");
         this->ExpectState(on, 1.0f);
     }
+}
+
+TYPED_TEST(ToggleSoundTest, OffSilencesEveryOtherSoundAndShowsTheCrossedOutSpeaker) {
+    this->engine.GetResources().Add(core::AssetKind::Picture, "UI/bunyi");
+    this->engine.GetResources().Add(core::AssetKind::Picture, "UI/senyap");
+    std::string screen = ToggleScreen<TypeParam>(1.0f, R"({"pictureOff": "UI/senyap"})");
+    screen.replace(screen.find(R"("image": {"color": "#3a7bd5"})"), 29, R"("image": {"picture": "UI/bunyi"})");
+    screen.insert(screen.rfind("]}"), R"(, {"name": "Effects", "sound": {"volume": 0.5}})");
+    this->Load("QB_StartMenu", screen);
+    auto oneShot = [&] {
+        this->engine.TakeSoundEvents();
+        this->engine.Find("Effects")->template Get<core::SoundSource>()->PlayOneShot(core::SoundRef("klik"));
+        const auto events = this->engine.TakeSoundEvents();
+        EXPECT_EQ(events.size(), 1u);
+        return events.empty() ? -1.0f : events[0].volume;
+    };
+    auto picture = [&] { return this->engine.Find("ButtonBunyi")->template Get<core::Image>()->picture.key; };
+    EXPECT_FLOAT_EQ(oneShot(), 0.5f);
+    EXPECT_EQ(picture(), "UI/bunyi");
+    this->Click("ButtonBunyi");
+    EXPECT_FLOAT_EQ(oneShot(), 0.0f);
+    EXPECT_EQ(picture(), "UI/senyap");
+    // The next screen starts muted, its effects too.
+    this->Load("QB_LevelSelectQuiz", screen);
+    EXPECT_FLOAT_EQ(oneShot(), 0.0f);
+    EXPECT_EQ(picture(), "UI/senyap");
+    this->Click("ButtonBunyi");
+    EXPECT_FLOAT_EQ(oneShot(), 0.5f);
+    EXPECT_EQ(picture(), "UI/bunyi");
 }
 
 TYPED_TEST(ToggleSoundTest, NextScreensToggleReadsTheStateAndAppliesIt) {
