@@ -85,11 +85,16 @@ std::string DrawnText(std::string_view text) {
 }
 
 CanvasView CanvasView::Fit(core::Vec2 canvas, int w, int h) {
+    return Fit(canvas, SDL_Rect{0, 0, w, h});
+}
+
+CanvasView CanvasView::Fit(core::Vec2 canvas, const SDL_Rect& area) {
     CanvasView v;
     v.canvasHeight = canvas.y;
-    v.scale = std::min(static_cast<float>(w) / canvas.x, static_cast<float>(h) / canvas.y);
-    v.offsetX = (static_cast<float>(w) - canvas.x * v.scale) / 2.0f;
-    v.offsetY = (static_cast<float>(h) - canvas.y * v.scale) / 2.0f;
+    const float w = static_cast<float>(area.w), h = static_cast<float>(area.h);
+    v.scale = std::min(w / canvas.x, h / canvas.y);
+    v.offsetX = static_cast<float>(area.x) + (w - canvas.x * v.scale) / 2.0f;
+    v.offsetY = static_cast<float>(area.y) + (h - canvas.y * v.scale) / 2.0f;
     return v;
 }
 
@@ -154,6 +159,7 @@ Renderer::Renderer(SDL_Renderer* renderer, core::Engine& engine)
 
 Renderer::~Renderer() {
     ReleaseSceneAssets();
+    for (auto& [id, overlay] : overlayTextures_) SDL_DestroyTexture(overlay.texture);
     for (auto& [key, font] : faces_) {
         if (font) TTF_CloseFont(font);
     }
@@ -205,6 +211,7 @@ std::uint64_t Renderer::Frame::Fingerprint() const {
     Mix(hash, static_cast<std::uint64_t>(width) << 32 | static_cast<std::uint32_t>(height));
     MixFloat(hash, canvas.x);
     MixFloat(hash, canvas.y);
+    MixRect(hash, area);
     Mix(hash, items.size());
     for (const Item& item : items) Mix(hash, item.look);
     return hash;
@@ -236,7 +243,8 @@ std::vector<SDL_Rect> Renderer::DrawChanged(int w, int h, core::ObjectRef presse
     List(w, h, pressed);
     const SDL_Rect all{0, 0, w, h};
     bool sameOutput = drawn_.valid && drawn_.width == w && drawn_.height == h &&
-                      drawn_.canvas.x == listed_.canvas.x && drawn_.canvas.y == listed_.canvas.y;
+                      drawn_.canvas.x == listed_.canvas.x && drawn_.canvas.y == listed_.canvas.y &&
+                      SDL_RectEquals(&drawn_.area, &listed_.area);
     std::vector<SDL_Rect> rects;
     if (!sameOutput) {
         rects = {all};
@@ -357,6 +365,12 @@ std::uint64_t Renderer::SceneState(int w, int h, core::ObjectRef pressed) const 
                   static_cast<std::uint32_t>(h));
     MixFloat(hash, engine_.CanvasSize().x);
     MixFloat(hash, engine_.CanvasSize().y);
+    MixRect(hash, CanvasArea(w, h));
+    for (const Overlay& overlay : overlays_) {
+        Mix(hash, overlay.id);
+        Mix(hash, overlay.version);
+        MixRect(hash, overlay.rect);
+    }
     const core::Object* selected = ShownSelection(engine_);
     auto mixColor = [&hash](const core::Color& c) {
         MixFloat(hash, c.r);
@@ -418,13 +432,14 @@ void Renderer::List(int w, int h, core::ObjectRef pressed) {
     listed_.width = w;
     listed_.height = h;
     listed_.canvas = engine_.CanvasSize();
+    listed_.area = CanvasArea(w, h);
     listed_.items.clear();
     listed_.ops.clear();
     listed_.vertices.clear();
     listed_.indices.clear();
     listed_.texts.clear();
     listed_.forms.clear();
-    CanvasView view = CanvasView::Fit(engine_.CanvasSize(), w, h);
+    CanvasView view = CanvasView::Fit(engine_.CanvasSize(), listed_.area);
     core::Object* selected = ShownSelection(engine_);
     engine_.GetWorld().ForEach([&](core::Object& o) {
         if (!o.ActiveInHierarchy() || o.IsBeingRemoved()) return;
@@ -436,7 +451,70 @@ void Renderer::List(int w, int h, core::ObjectRef pressed) {
         ListObject(o, view, pressed, selected);
         if (listed_.items.back().opCount == 0) listed_.items.pop_back();  // draws nothing
     });
+    ListOverlays();
     LetGoUnused();
+}
+
+SDL_Rect Renderer::CanvasArea(int w, int h) const {
+    return canvasArea_ ? *canvasArea_ : SDL_Rect{0, 0, w, h};
+}
+
+void Renderer::ListOverlays() {
+    const SDL_Rect all{0, 0, listed_.width, listed_.height};
+    std::map<std::uint64_t, OverlayTexture> kept;
+    for (const Overlay& overlay : overlays_) {
+        const SDL_Surface* pixels = overlay.pixels;
+        SDL_Rect inside = Intersection(overlay.rect, all);
+        if (!pixels || Empty(overlay.rect) || !SDL_RectEquals(&inside, &overlay.rect) ||
+            pixels->w != overlay.rect.w || pixels->h != overlay.rect.h || pixels->format->format != kFormat ||
+            kept.count(overlay.id)) {
+            continue;
+        }
+        OverlayTexture made;
+        if (auto it = overlayTextures_.find(overlay.id); it != overlayTextures_.end()) {
+            if (it->second.version == overlay.version) {
+                made = it->second;
+            } else {
+                SDL_DestroyTexture(it->second.texture);
+            }
+            overlayTextures_.erase(it);
+        }
+        if (!made.texture) {
+            made.version = overlay.version;
+            made.texture = SDL_CreateTextureFromSurface(renderer_, overlay.pixels);
+            if (!made.texture) continue;
+            Uint32 alpha = 0xFF000000;
+            for (int y = 0; y < pixels->h; ++y) {
+                const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
+                                                                  y * pixels->pitch);
+                for (int x = 0; x < pixels->w; ++x) alpha &= row[x];
+            }
+            made.opaque = alpha == 0xFF000000;
+            SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+        }
+        // Its own kind of item, which no object's index and generation give.
+        Item item;
+        item.object = 1ULL << 63 | overlay.id;
+        item.look = item.object;
+        Mix(item.look, overlay.version);
+        MixRect(item.look, overlay.rect);
+        item.box = overlay.rect;
+        item.firstOp = static_cast<int>(listed_.ops.size());
+        item.opCount = 1;
+        Op op;
+        op.kind = Op::Kind::Copy;
+        op.color = {255, 255, 255, 255};
+        op.rect = overlay.rect;
+        op.texture = made.texture;
+        op.opaque = made.opaque;
+        listed_.ops.push_back(op);
+        listed_.items.push_back(item);
+        kept[overlay.id] = made;
+    }
+    // Those no longer shown go; the frame on the output, which still points at them, is only
+    // ever compared, never drawn again.
+    for (auto& [id, overlay] : overlayTextures_) SDL_DestroyTexture(overlay.texture);
+    overlayTextures_ = std::move(kept);
 }
 
 void Renderer::LetGoUnused() {
@@ -640,7 +718,7 @@ void Renderer::Paint(const SDL_Rect& area) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderFillRect(renderer_, &area);
     // The canvas itself: a soft background under scenes that leave parts of it bare.
-    CanvasView view = CanvasView::Fit(f.canvas, f.width, f.height);
+    CanvasView view = CanvasView::Fit(f.canvas, f.area);
     SDL_FRect canvas{view.offsetX, view.offsetY, f.canvas.x * view.scale, f.canvas.y * view.scale};
     SDL_SetRenderDrawColor(renderer_, 250, 246, 236, 255);
     SDL_RenderFillRectF(renderer_, &canvas);

@@ -4,8 +4,9 @@
 //
 // Each frame is first listed: for every shown object, what it draws (upright rectangles as fills
 // and unscaled copies, turned rectangles and radial fills as triangles) and the box of output
-// pixels that covers it. The list gives the fingerprint, and set against the list of the frame
-// drawn before it gives the rectangles that changed, so that a frame can redraw only those.
+// pixels that covers it, then the overlays the front end puts over the scene (the adverts). The
+// list gives the fingerprint, and set against the list of the frame drawn before it gives the
+// rectangles that changed, so that a frame can redraw only those.
 #pragma once
 
 #include <SDL.h>
@@ -32,6 +33,8 @@ struct CanvasView {
     float canvasHeight = 720.0f;
 
     static CanvasView Fit(core::Vec2 canvas, int outputWidth, int outputHeight);
+    // Fitted into a part of the output, aspect kept, centred in it.
+    static CanvasView Fit(core::Vec2 canvas, const SDL_Rect& area);
     SDL_FPoint ToScreen(core::Vec2 p) const {
         return {offsetX + p.x * scale, offsetY + (canvasHeight - p.y) * scale};
     }
@@ -47,6 +50,15 @@ struct CanvasView {
 std::size_t DrawnBytes(std::string_view text);
 // The text a label shows: the whole of it, or its first DrawnBytes and an ellipsis.
 std::string DrawnText(std::string_view text);
+
+// A picture drawn over the scene in output pixels (an advert). Its giver keeps the pixels as
+// they are for as long as it gives the same id and version.
+struct Overlay {
+    std::uint64_t id = 0;       // one for each thing shown, as long as it is shown
+    std::uint64_t version = 0;  // another one whenever its pixels change
+    SDL_Surface* pixels = nullptr;  // ARGB8888, the size of `rect`
+    SDL_Rect rect{};  // where, inside the output
+};
 
 class Renderer {
   public:
@@ -78,6 +90,12 @@ class Renderer {
     // The output lost what was drawn on it (window exposed, surface made anew): the next
     // DrawChanged draws all of it.
     void Invalidate() { drawn_.valid = false; }
+
+    // Where in the output the canvas is fitted from the next drawing on; none: all of it.
+    void SetCanvasArea(std::optional<SDL_Rect> area) { canvasArea_ = area; }
+    // What goes over the scene from the next drawing on, the last on top. An overlay that does
+    // not lie inside the output, or whose pixels are not its size, is left out.
+    void SetOverlays(std::vector<Overlay> overlays) { overlays_ = std::move(overlays); }
 
     // Pictures and text textures of the scene that ended go with it.
     void ReleaseSceneAssets();
@@ -176,6 +194,7 @@ class Renderer {
         bool valid = false;
         int width = 0, height = 0;
         core::Vec2 canvas{};
+        SDL_Rect area{};  // where the canvas is fitted
         std::vector<Item> items;
         std::vector<Op> ops;
         std::vector<SDL_Vertex> vertices;
@@ -197,6 +216,9 @@ class Renderer {
                    const CanvasView& view);
     void ListText(core::Object& object, const core::Text& text, const CanvasView& view);
     void ListSelectionFrame(core::Object& object, const CanvasView& view);
+    void ListOverlays();
+    // The canvas's part of an output of that size.
+    SDL_Rect CanvasArea(int outputWidth, int outputHeight) const;
     // A rectangle of the object's local space showing a part of a source (none: a plain fill),
     // or of a radial fill of it (`sweep` below kWholeTurn). False, with nothing listed, for a
     // radial fill that is not upright on the output, which the caller draws as triangles.
@@ -232,6 +254,15 @@ class Renderer {
     std::map<TextKey, TextEntry, TextOrder> texts_;
     std::unordered_map<FormKey, Form, FormKeyHash> forms_;
     bool keepsPixels_ = false;  // the output holds its pixels between presents
+    std::optional<SDL_Rect> canvasArea_;
+    std::vector<Overlay> overlays_;
+    // The texture of each overlay's pixels at its version, while the overlay is listed.
+    struct OverlayTexture {
+        std::uint64_t version = 0;
+        SDL_Texture* texture = nullptr;
+        bool opaque = false;
+    };
+    std::map<std::uint64_t, OverlayTexture> overlayTextures_;
     Frame listed_;              // the frame being drawn
     Frame drawn_;               // what the output holds
     // SceneState of drawn_ when DrawChanged listed it; none after any other drawing.

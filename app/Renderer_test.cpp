@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "app/Content.hpp"
@@ -423,6 +424,82 @@ TEST_F(RendererTest, RedrawingWhatChangedLeavesThePixelsOfAWholeRedraw) {
     reference.reset();
     SDL_DestroyRenderer(wholeSdl);
     SDL_FreeSurface(whole);
+}
+
+// The adverts: a banner whose strip the canvas gives up at the bottom, and a picture over all of
+// it. As each appears, changes and goes, a partial redraw leaves the pixels of a whole one; a
+// still screen with them draws nothing; a banner that turns redraws its strip alone.
+TEST_F(RendererTest, OverlaysAndTheCanvasAreaRedrawInPartAsAWholeRedrawDoes) {
+    const std::string noise = NoisePicture(64, 48);
+    core::ObjectRef back = engine.CreateObject("Back");
+    back->Rect().sizeDelta = {1100, 620};
+    back->Add<core::Image>().picture = {noise};
+    core::ObjectRef label = Label("Skor 10");
+    label->Get<core::Text>()->fontSize = 40;
+    // Stripes, every other one half clear, so that a blend or a misplaced copy shows.
+    std::vector<SDL_Surface*> made;
+    auto stripes = [&made](int w, int h, Uint32 colour, bool opaque) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < w; ++x) row[x] = (x / 7 + y / 5) % 2 || opaque ? colour | 0xFF000000 : colour | 0x80000000;
+        }
+        made.push_back(s);
+        return s;
+    };
+    const SDL_Rect strip{0, 655, 1280, 65}, all{0, 0, 1280, 720}, above{0, 0, 1280, 655};
+    const Overlay banner{1, 1, stripes(1280, 65, 0x1565c0, true), strip};
+    const Overlay turned{1, 2, stripes(1280, 65, 0x8e24aa, true), strip};
+    const Overlay cover{2, 1, stripes(1280, 720, 0xffb300, false), all};
+
+    SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* wholeSdl = SDL_CreateSoftwareRenderer(whole);
+    auto reference = std::make_unique<Renderer>(wholeSdl, engine);
+    renderer->DrawChanged(1280, 720, {});
+
+    struct Change {
+        const char* what;
+        std::optional<SDL_Rect> area;
+        std::vector<Overlay> overlays;
+        std::function<void()> scene;
+        bool inStrip;  // redraws the banner's strip alone
+    } changes[] = {
+        {"a banner appears", above, {banner}, [] {}, false},
+        {"the banner turns", above, {turned}, [] {}, true},
+        {"a label changes beside the banner", above, {turned}, [&] { label->Get<core::Text>()->text = "Skor 20"; }, false},
+        {"an interstitial over everything", above, {turned, cover}, [] {}, false},
+        {"the interstitial goes", above, {turned}, [] {}, false},
+        {"the banner goes", std::nullopt, {}, [] {}, false},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.scene();
+        engine.Step(0.02f);
+        renderer->SetCanvasArea(c.area);
+        renderer->SetOverlays(c.overlays);
+        std::vector<SDL_Rect> rects = renderer->DrawChanged(1280, 720, {});
+        ASSERT_FALSE(rects.empty());
+        for (const SDL_Rect& r : rects) {
+            if (c.inStrip) {
+                EXPECT_TRUE(SDL_HasIntersection(&r, &strip) && r.y >= strip.y) << r.x << " " << r.y << " " << r.w << " " << r.h;
+            }
+        }
+        reference->SetCanvasArea(c.area);
+        reference->SetOverlays(c.overlays);
+        reference->Draw(1280, 720, {});
+        long differing = 0;
+        for (int i = 0; i < 1280 * 720; ++i) {
+            differing += static_cast<Uint32*>(surface->pixels)[i] != static_cast<Uint32*>(whole->pixels)[i];
+        }
+        EXPECT_EQ(differing, 0);
+        // And nothing more while it all stands still.
+        engine.Step(0.02f);
+        EXPECT_TRUE(renderer->DrawChanged(1280, 720, {}).empty());
+    }
+    reference.reset();
+    SDL_DestroyRenderer(wholeSdl);
+    SDL_FreeSurface(whole);
+    for (SDL_Surface* s : made) SDL_FreeSurface(s);
 }
 
 TEST_F(RendererTest, TheSelectedButtonGetsAFrameUnlessTheSceneMarksItItself) {
