@@ -48,7 +48,7 @@ std::array<double, 4> ScreenRect(const core::Object& object, core::Vec2 canvasSi
     return {Pixels(minX), Pixels(canvasSize.y - maxY), Pixels(maxX - minX), Pixels(maxY - minY)};
 }
 
-core::Json DumpState(core::Engine& engine) {
+core::Json DumpState(core::Engine& engine, const SceneWindow* window) {
     // Tree order, as World::ForEach visits: the scene's roots, then those kept across scenes,
     // each object followed by its subtree. A root's index counts over both lists.
     const core::World& world = engine.GetWorld();
@@ -72,18 +72,20 @@ core::Json DumpState(core::Engine& engine) {
     for (const auto& line : engine.GetLog().Lines()) {
         log.push_back({{"level", std::string(core::LogLevelName(line.level))}, {"text", line.text}});
     }
-    return {{"scene", engine.SceneName()},
-            {"frame", engine.GetTime().frameCount},
-            {"objects", objects},
-            {"prefs", prefs},
-            {"log", log}};
+    core::Json dump = {{"scene", engine.SceneName()},
+                       {"frame", engine.GetTime().frameCount},
+                       {"objects", objects},
+                       {"prefs", prefs},
+                       {"log", log}};
+    if (window) window->AddToDump(dump);
+    return dump;
 }
 
-bool WriteDump(core::Engine& engine, const std::string& file, std::string& error) {
+bool WriteDump(core::Engine& engine, const std::string& file, std::string& error, const SceneWindow* window) {
     std::string part = file + ".tmp";
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out << DumpState(engine).dump(2, ' ', false, core::Json::error_handler_t::replace) << "\n";
+        out << DumpState(engine, window).dump(2, ' ', false, core::Json::error_handler_t::replace) << "\n";
         out.close();
         if (!out) {
             std::remove(part.c_str());

@@ -118,12 +118,12 @@ std::optional<InputEvent> ParseInputLine(const std::string& text, const std::str
     core::Json j = core::Json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
     for (const auto& [field, value] : j.items()) {
-        bool known = field == "frame" || field == "value" || field == "frames";
+        bool known = field == "frame" || field == "value" || field == "frames" || field == "window";
         for (const auto& k : kKinds) known = known || field == k.field;
         if (!known) {
             return fail("unknown field " + core::QuoteText(field) +
-                        "; an event has \"frame\" and one of \"click\", \"tap\", \"key\", \"button\", "
-                        "\"axis\" (with \"value\" and \"frames\"), \"dump\"");
+                        "; an event has \"frame\" and one of \"click\", \"tap\" (with \"window\"), \"key\", "
+                        "\"button\", \"axis\" (with \"value\" and \"frames\"), \"dump\"");
         }
     }
     InputEvent e;
@@ -142,6 +142,11 @@ std::optional<InputEvent> ParseInputLine(const std::string& text, const std::str
     if (kinds != 1) return fail("needs exactly one of \"click\", \"tap\", \"key\", \"button\", \"axis\", \"dump\"");
     e.kind = kind->kind;
     const core::Json& v = j[kind->field];
+    if (auto window = j.find("window"); window != j.end()) {
+        if (e.kind != InputEvent::Kind::Tap) return fail("\"window\" goes only with \"tap\"");
+        if (!window->is_boolean()) return fail("\"window\" needs true or false");
+        e.window = window->get<bool>();
+    }
     if (e.kind == InputEvent::Kind::Tap) {
         if (!v.is_array() || v.size() != 2 || !FiniteFloat(v[0], e.point.x) || !FiniteFloat(v[1], e.point.y)) {
             return fail("\"tap\" needs two finite numbers, [x, y]");
@@ -295,6 +300,17 @@ bool InputScript::Fetch(long long frame, std::string& error) {
 
 bool InputScript::Apply(long long frame, core::Engine& engine, Keyboard& keyboard, std::string& error) {
     core::Input& input = engine.GetInput();
+    // A press and release at a canvas point (`window`: the window pixel it is at), through the
+    // window when there is one.
+    auto tap = [&](core::Vec2 canvas, core::Vec2 window) {
+        for (bool down : {true, false}) {
+            SceneWindow::Route route = window_ ? window_->Pointer(down, window) : SceneWindow::Route::Scene;
+            if (route == SceneWindow::Route::Taken) continue;
+            core::Vec2 at = route == SceneWindow::Route::Released ? kNowhere : canvas;
+            down ? input.PointerDown(at) : input.PointerUp(at);
+        }
+    };
+    auto taken = [&](const std::string& name) { return window_ && window_->Press(name); };
     while (!releases_.empty() && releases_.begin()->first <= frame) {
         const InputEvent& e = releases_.begin()->second;
         if (e.kind == InputEvent::Kind::Key) keyboard.Up(e.name, input);
@@ -314,25 +330,36 @@ bool InputScript::Apply(long long frame, core::Engine& engine, Keyboard& keyboar
                 }
                 core::Vec2 centre{0, 0};
                 for (core::Vec2 c : target->WorldCorners()) centre = centre + c * 0.25f;
-                input.PointerDown(centre);
-                input.PointerUp(centre);
+                tap(centre, window_ ? window_->ToWindow(centre) : core::Vec2{});
                 break;
             }
             case InputEvent::Kind::Tap: {
-                core::Vec2 at{e.point.x, engine.CanvasSize().y - e.point.y};
-                input.PointerDown(at);
-                input.PointerUp(at);
+                // Without a window, the window is the canvas.
+                const float height = engine.CanvasSize().y;
+                core::Vec2 canvas{e.point.x, height - e.point.y};
+                core::Vec2 window = e.point;
+                if (window_) {
+                    if (e.window) {
+                        canvas = window_->ToCanvas(e.point);
+                    } else {
+                        window = window_->ToWindow(canvas);
+                    }
+                }
+                tap(canvas, window);
                 break;
             }
             case InputEvent::Kind::Key:
+                if (taken(e.name)) break;
                 keyboard.Down(e.name, input);
                 releases_.emplace(FramesLater(frame, 1), std::move(e));
                 break;
             case InputEvent::Kind::Button:
+                if (taken(e.name)) break;
                 input.PressButton(e.name);
                 releases_.emplace(FramesLater(frame, 1), std::move(e));
                 break;
             case InputEvent::Kind::Axis:
+                if (window_ && window_->Holds()) break;
                 input.SetAxis(e.name, e.value);
                 releases_.emplace(FramesLater(frame, e.frames), std::move(e));
                 break;
@@ -363,7 +390,7 @@ bool InputScript::AfterFrame(core::Engine& engine, int& exitCode, std::string& e
     std::vector<std::string> due = std::move(dumpsDue_);
     dumpsDue_.clear();
     for (const auto& file : due) {
-        if (!WriteDump(engine, file, error)) {
+        if (!WriteDump(engine, file, error, window_)) {
             exitCode = 1;
             return false;
         }

@@ -2,11 +2,16 @@
 //   {"frame": 40, "click": "Canvas/Menu/ButtonKuiz"}    pointer click on an object's centre
 //   {"frame": 41, "tap": [640, 360]}                    pointer press and release at a canvas
 //                                                       pixel, origin top left, y down
+//   {"frame": 42, "tap": [1230, 40], "window": true}    the same at a window pixel, which may
+//                                                       lie outside the canvas (an advert's
+//                                                       close control at the window's corner)
 //   {"frame": 90, "key": "Escape"}                      key down, and up on the next frame;
 //                                                       only keys the app reacts to (kKnownKeys)
 //   {"frame": 95, "button": "Submit"}                   named button down, and up next frame
 //   {"frame": 100, "axis": "Horizontal", "value": 1, "frames": 3}
 //   {"frame": 120, "dump": "/tmp/a.json"}               a dump once frame 120 has run
+// Pointer events, keys and buttons go through the run's SceneWindow when it has one, as a
+// finger's and a key's do: what the window shows over the scene (an advert) takes them first.
 // The lines come from a file, all at once, or from standard input as the run reaches them.
 // Events are kept in frame order and taken from the front as their frames come, so a script
 // costs the same per event however many share a frame. At most core::limits::kMaxInputEvents
@@ -22,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/SceneWindow.hpp"
 #include "core/Engine.hpp"
 #include "core/Limits.hpp"
 
@@ -34,6 +40,7 @@ struct InputEvent {
     long long frame = 0;
     std::string name;      // object path, key, button, axis or dump file
     core::Vec2 point;      // a tap's canvas pixel, y down
+    bool window = false;   // the tap's point is a window pixel
     float value = 0.0f;    // an axis's value
     long long frames = 1;  // how many frames an axis is held
     long long line = 0;    // names the event in messages (blank lines count too)
@@ -70,6 +77,10 @@ public:
     // Asked while a stream waits for its next line: true ends the wait, and the run stops
     // before the frame as at the end of the stream (a signal asking the app to quit).
     void StopWaitingWhen(std::function<bool()> stop) { stop_ = std::move(stop); }
+    // The window the scene is shown in: where the canvas sits and what takes input before the
+    // scene does; dumps add what it shows. None: the window is the canvas, all input is the
+    // scene's.
+    void SetWindow(SceneWindow* window) { window_ = window; }
 
     // Before frame `frame` (1 for the first) runs. A stream that has no line for this frame or
     // a later one is read, waiting, until it has one; then whatever else is already waiting is
@@ -107,6 +118,7 @@ private:
     long long lines_ = 0;
     bool ended_ = false;
     std::function<bool()> stop_;
+    SceneWindow* window_ = nullptr;
 };
 
 // Turns key names into the engine's named inputs, the same way for real and scripted keys

@@ -26,10 +26,13 @@ TEST(InputScriptTest, GoodLinesGiveTheirEvents) {
         core::Vec2 point;
         float value;
         long long frames;
+        bool window = false;
     } cases[] = {
         {R"({"frame": 40, "click": "Canvas/Menu/ButtonKuiz"})", Kind::Click, 40, "Canvas/Menu/ButtonKuiz", {}, 0, 1},
         {R"({"frame": 41, "tap": [640.5, 12]})", Kind::Tap, 41, "", {640.5f, 12}, 0, 1},
         {R"({"tap": [-3, 1e6], "frame": 1})", Kind::Tap, 1, "", {-3, 1e6f}, 0, 1},
+        {R"({"frame": 41, "tap": [1230, 40], "window": true})", Kind::Tap, 41, "", {1230, 40}, 0, 1, true},
+        {R"({"frame": 41, "tap": [12, 40], "window": false})", Kind::Tap, 41, "", {12, 40}, 0, 1, false},
         {R"({"frame": 90, "key": "Escape"})", Kind::Key, 90, "Escape", {}, 0, 1},
         {R"({"frame": 95, "button": "Submit"})", Kind::Button, 95, "Submit", {}, 0, 1},
         {R"({"frame": 100, "axis": "Horizontal", "value": -1, "frames": 3})", Kind::Axis, 100, "Horizontal", {}, -1, 3},
@@ -54,6 +57,7 @@ TEST(InputScriptTest, GoodLinesGiveTheirEvents) {
         EXPECT_EQ(e->point, c.point) << c.text;
         EXPECT_EQ(e->value, c.value) << c.text;
         EXPECT_EQ(e->frames, c.frames) << c.text;
+        EXPECT_EQ(e->window, c.window) << c.text;
         EXPECT_EQ(e->line, 7);
     }
     std::string error;
@@ -63,8 +67,8 @@ TEST(InputScriptTest, GoodLinesGiveTheirEvents) {
 
 TEST(InputScriptTest, BadLinesNameTheirLineTheirFieldAndWhatIsWrong) {
     const std::string kinds = R"(needs exactly one of "click", "tap", "key", "button", "axis", "dump")";
-    const std::string fields = R"(; an event has "frame" and one of "click", "tap", "key", "button", "axis" (with )"
-                               R"("value" and "frames"), "dump")";
+    const std::string fields = R"(; an event has "frame" and one of "click", "tap" (with "window"), "key", "button", )"
+                               R"("axis" (with "value" and "frames"), "dump")";
     const std::string keys =
         "is not a key the app knows; the keys are Return, Keypad Enter, Space, Escape, Left, "
         "Right, A, D, Up, Down, W, S";
@@ -101,6 +105,8 @@ TEST(InputScriptTest, BadLinesNameTheirLineTheirFieldAndWhatIsWrong) {
         {R"({"frame": 2, "key": ")" + std::string(200, 'Q') + R"("})", R"("key" ")" + std::string(50, 'Q')},
         {R"({"frame": 2, "tap": [1, 2], "frames": 3})", R"("frames" goes only with "axis")"},
         {R"({"frame": 2, "key": "A", "value": 1})", R"("value" goes only with "axis")"},
+        {R"({"frame": 2, "click": "A", "window": true})", R"("window" goes only with "tap")"},
+        {R"({"frame": 2, "tap": [1, 2], "window": 1})", R"("window" needs true or false)"},
         {R"({"frame": 2, "axis": "Horizontal"})", R"(an axis needs a "value")"},
         {R"({"frame": 2, "axis": "Horizontal", "value": 1e39})", R"(an axis needs a "value")"},
         {R"({"frame": 2, "axis": "Horizontal", "value": 1, "frames": 0})", frames},
