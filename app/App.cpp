@@ -18,14 +18,17 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
+#include "app/AdvertScreen.hpp"
 #include "app/Audio.hpp"
 #include "app/Autoplay.hpp"
 #include "app/Content.hpp"
 #include "app/CurlDownloader.hpp"
 #include "app/Dump.hpp"
 #include "app/FrameClock.hpp"
+#include "app/HouseAdverts.hpp"
 #include "app/InputScript.hpp"
 #include "app/Png.hpp"
 #include "app/Renderer.hpp"
@@ -43,22 +46,25 @@ constexpr double kFrameTime = FrameClock::kFrameTime;
 constexpr long long kStillBeforeBatching = 60;
 constexpr int kStillBatch = 3;
 
-// Input from the real devices, into the engine's named inputs.
+// Input from the real devices, into the engine's named inputs, through the window: what it
+// shows over the scene (an advert) takes input first.
 class Devices {
 public:
-    Devices(core::Engine& engine, Keyboard& keyboard) : engine_(engine), keyboard_(keyboard) {}
+    Devices(core::Engine& engine, Keyboard& keyboard, SceneWindow& window)
+        : engine_(engine), keyboard_(keyboard), window_(window) {}
     ~Devices() {
         for (auto* pad : pads_) SDL_GameControllerClose(pad);
     }
 
     // Returns false when the window asks to close.
-    bool Handle(const SDL_Event& e, const CanvasView& view) {
+    bool Handle(const SDL_Event& e) {
         core::Input& input = engine_.GetInput();
         switch (e.type) {
             case SDL_QUIT: return false;
             case SDL_KEYDOWN:
                 if (!e.key.repeat) {
-                    keyboard_.Down(SDL_GetKeyName(e.key.keysym.sym), input);
+                    const char* key = SDL_GetKeyName(e.key.keysym.sym);
+                    if (!window_.Press(key)) keyboard_.Down(key, input);
                     keysChanged_ = true;
                 }
                 break;
@@ -69,16 +75,15 @@ public:
             case SDL_MOUSEMOTION:
                 mouseDx_ += static_cast<float>(e.motion.xrel);
                 mouseDy_ -= static_cast<float>(e.motion.yrel);
-                input.PointerMove(view.ToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT) {
-                    input.PointerDown(view.ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                if (!window_.Holds()) {
+                    input.PointerMove(window_.ToCanvas({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}));
                 }
                 break;
+            case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT) {
-                    input.PointerUp(view.ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    Pointer(e.type == SDL_MOUSEBUTTONDOWN, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)},
+                            true);
                 }
                 break;
             case SDL_FINGERDOWN:
@@ -88,12 +93,8 @@ public:
                 input.SetTouchCount(touches_);
                 int w = 0, h = 0;
                 SDL_GetRendererOutputSize(SDL_GetRenderer(SDL_GetWindowFromID(e.tfinger.windowID)), &w, &h);
-                core::Vec2 p = view.ToCanvas(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
-                if (e.type == SDL_FINGERDOWN) {
-                    input.PointerDown(p);
-                } else {
-                    input.PointerUp(p);
-                }
+                Pointer(e.type == SDL_FINGERDOWN, {e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h)},
+                        false);
                 break;
             }
             case SDL_CONTROLLERDEVICEADDED:
@@ -106,6 +107,13 @@ public:
                 const char* named = button == SDL_CONTROLLER_BUTTON_A   ? "Submit"
                                     : button == SDL_CONTROLLER_BUTTON_B ? "Cancel"
                                                                         : nullptr;
+                // Cancel closes an advert over the scene; the scene gets no button while it shows,
+                // nor the release of one it did not get.
+                if (down && window_.Press(named ? named : SDL_GameControllerGetStringForButton(button))) {
+                    takenButtons_.insert(button);
+                    break;
+                }
+                if (!down && takenButtons_.erase(button)) break;
                 if (named) down ? input.PressButton(named) : input.ReleaseButton(named);
                 if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) dpadX_ = down ? -1.0f : 0.0f;
                 if (button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) dpadX_ = down ? 1.0f : 0.0f;
@@ -130,10 +138,16 @@ public:
     // Once per frame, before the step.
     void EndOfEvents() {
         core::Input& input = engine_.GetInput();
-        input.SetAxis("Mouse X", mouseDx_ * 0.1f);
-        input.SetAxis("Mouse Y", mouseDy_ * 0.1f);
+        const bool held = window_.Holds();
+        input.SetAxis("Mouse X", held ? 0.0f : mouseDx_ * 0.1f);
+        input.SetAxis("Mouse Y", held ? 0.0f : mouseDy_ * 0.1f);
         mouseDx_ = mouseDy_ = 0.0f;
-        if (keysChanged_) {
+        if (held) {
+            // At rest while the window holds the scene's input; as the devices are once it ends.
+            input.SetAxis("Horizontal", 0.0f);
+            input.SetAxis("Vertical", 0.0f);
+            keysChanged_ = true;
+        } else if (keysChanged_) {
             auto pick = [](float a, float b, float c) {
                 float best = a;
                 if (std::fabs(b) > std::fabs(best)) best = b;
@@ -146,9 +160,35 @@ public:
         }
     }
 
+    // The button under the mouse's press, drawn pressed; none when the press was not the scene's.
+    core::ObjectRef Pressed() const { return pressed_; }
+
 private:
+    void Pointer(bool down, core::Vec2 windowPixel, bool mouse) {
+        core::Input& input = engine_.GetInput();
+        const SceneWindow::Route route = window_.Pointer(down, windowPixel);
+        if (route == SceneWindow::Route::Taken) {
+            if (mouse) pressed_ = {};
+            return;
+        }
+        const core::Vec2 at = route == SceneWindow::Route::Released ? kNowhere : window_.ToCanvas(windowPixel);
+        if (down) {
+            input.PointerDown(at);
+            if (mouse) {
+                core::Object* hit = engine_.ButtonAt(at);
+                pressed_ = hit ? hit->Ref() : core::ObjectRef{};
+            }
+        } else {
+            input.PointerUp(at);
+            if (mouse) pressed_ = {};
+        }
+    }
+
     core::Engine& engine_;
     Keyboard& keyboard_;
+    SceneWindow& window_;
+    core::ObjectRef pressed_;
+    std::set<SDL_GameControllerButton> takenButtons_;
     std::vector<SDL_GameController*> pads_;
     float mouseDx_ = 0, mouseDy_ = 0, stickX_ = 0, stickY_ = 0, dpadX_ = 0, dpadY_ = 0;
     int touches_ = 0;
@@ -265,6 +305,16 @@ struct SdlLibraries {
     }
 };
 
+AdvertMode AdvertModeOf(Options::Ads ads) {
+    switch (ads) {
+        case Options::Ads::House: return AdvertMode::House;
+        case Options::Ads::Fail: return AdvertMode::Fail;
+        case Options::Ads::Empty: return AdvertMode::Empty;
+        case Options::Ads::Off: return AdvertMode::Off;
+    }
+    return AdvertMode::Off;
+}
+
 double Seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -289,6 +339,9 @@ int Run(const Options& options) {
     core::Log* urlLog = nullptr;  // the engine's, once it exists
     services.downloader = std::make_unique<CurlDownloader>();
     services.random = std::make_unique<core::SeededRandom>(options.seed ? *options.seed : std::random_device{}());
+    auto houseAdverts = std::make_unique<HouseAdverts>(AdvertModeOf(options.ads));
+    HouseAdverts& adverts = *houseAdverts;  // the engine's, which outlives the frame loop
+    services.adverts = std::move(houseAdverts);
     if (!options.headless) {
         auto start = std::chrono::steady_clock::now();
         services.realClock = [start] {
@@ -322,6 +375,17 @@ int Run(const Options& options) {
         return 1;
     }
     MeasureSounds(engine.GetResources());
+    if (adverts.Mode() == AdvertMode::House) {
+        // A broken file is the content's fault: the run goes on, without house adverts.
+        if (auto set = ReadHouseAdverts(engine.GetResources(), error)) {
+            adverts.UseAdverts(std::move(*set));
+        } else if (!error.empty()) {
+            engine.GetLog().Error("House adverts: " + error + "; no house adverts are shown");
+            error.clear();
+        } else {
+            engine.GetLog().Warning("House adverts: the content has no data/HouseAdverts.json; none are shown");
+        }
+    }
     for (const auto& [key, value] : options.prefs) engine.Prefs().SetFloat(key, value);
     if (options.handheld) engine.GetInput().deviceKind = core::DeviceKind::Handheld;
 
@@ -373,49 +437,64 @@ int Run(const Options& options) {
     int exitCode = 0;
     {
         Renderer renderer(sdlRenderer, engine);
+        // The adverts on the window; input, scripted input and dumps meet the scene through it.
+        AdvertScreen screen(adverts, engine.GetResources(), engine.GetLog());
+        script.SetWindow(&screen);
         StopPipe sleeper;
         Audio audio(engine);
         // A window's sound device and game controllers are opened after its first frame is on
         // screen; the sounds of the frames before wait for the device.
         bool deviceStartsPending = !options.headless;
         Keyboard keyboard;
-        Devices devices(engine, keyboard);
+        Devices devices(engine, keyboard, screen);
         std::uint64_t loads = engine.SceneLoads();
         bool mustDraw = true;
         long long frame = 0;
         long long framesRun = 0;
-        core::ObjectRef pressed;
         FrameClock clock(Seconds());
         long long stillFrames = 0;  // steps since the window last changed
         int w = options.windowWidth, h = options.windowHeight;
-        CanvasView view = CanvasView::Fit(engine.CanvasSize(), w, h);
+        screen.Refresh(w, h, engine.CanvasSize());
+        // The canvas where the adverts leave it room, and the adverts over it, for the drawing
+        // that follows and the input after it.
+        auto showAdverts = [&] {
+            screen.Refresh(w, h, engine.CanvasSize());
+            renderer.SetCanvasArea(screen.CanvasArea());
+            renderer.SetOverlays(screen.Overlays());
+        };
         bool open = true;
         auto handle = [&](const SDL_Event& e) {
-            if (!devices.Handle(e, view)) open = false;
+            if (!devices.Handle(e)) open = false;
             if (e.type == SDL_WINDOWEVENT) mustDraw = true;
-            if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
-                core::Object* hit =
-                    engine.ButtonAt(view.ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-                pressed = hit ? hit->Ref() : core::ObjectRef{};
-            }
-            if (e.type == SDL_MOUSEBUTTONUP) pressed = {};
         };
         // One step of the game; false when the run ends with it.
         auto step = [&] {
+            if (options.headless) {
+                // A headless run waits for the downloads and advert loads under way, so that each
+                // ends between the same two frames and a run is the same every time; its input
+                // then meets the adverts as this frame has them.
+                while ((engine.GetDownloader().InFlight() > 0 || adverts.InFlight() > 0) && !StopSignals::Asked()) {
+                    SDL_Delay(1);
+                }
+                if (StopSignals::Asked()) return false;
+                screen.Refresh(w, h, engine.CanvasSize());
+            }
             devices.EndOfEvents();
             ++frame;
-            if (autoplayer) autoplayer->BeforeFrame(engine);
+            if (autoplayer) {
+                // A child closes an advert before playing on; its taps would not reach the game.
+                if (screen.InterstitialShown()) {
+                    screen.CloseInterstitial();
+                } else {
+                    autoplayer->BeforeFrame(engine);
+                }
+            }
             if (!script.BeforeFrame(frame, engine, keyboard, exitCode, error)) {
                 if (!error.empty()) std::cerr << "bijak: " << error << "\n";
                 return false;
             }
-            if (options.headless) {
-                // A headless run waits for the downloads under way, so that a download always
-                // ends between the same two frames and a run is the same every time.
-                while (engine.GetDownloader().InFlight() > 0 && !StopSignals::Asked()) SDL_Delay(1);
-                if (StopSignals::Asked()) return false;
-            }
             engine.Step(static_cast<float>(kFrameTime));
+            adverts.Advance(kFrameTime);
             framesRun = frame;
             audio.Sync(deviceStartsPending);
             if (engine.SceneLoads() != loads) {
@@ -433,8 +512,15 @@ int Run(const Options& options) {
             return true;
         };
         while (open && !StopSignals::Asked()) {
-            if (window) SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
-            view = CanvasView::Fit(engine.CanvasSize(), w, h);
+            if (window) {
+                int outputW = w, outputH = h;
+                SDL_GetRendererOutputSize(sdlRenderer, &outputW, &outputH);
+                if (outputW != w || outputH != h) {
+                    w = outputW;
+                    h = outputH;
+                    screen.Refresh(w, h, engine.CanvasSize());
+                }
+            }
             // A window steps on the frame clock and sleeps in between; a headless run steps as
             // fast as it can, one step a turn. The events that came meanwhile go to the step.
             int steps = 1;
@@ -458,12 +544,14 @@ int Run(const Options& options) {
             if (!going) break;
             bool lastFrame = frameLimit >= 0 && frame >= frameLimit;
             if (window) {
+                // What the adverts' thread brought (a banner) is drawn at the step after it came.
+                showAdverts();
                 // Only what changed is drawn, and only that goes to the screen: the software
                 // renderer draws into the window's surface, so its rectangles are all there is to
                 // copy out. A frame like the one before presents nothing.
                 if (mustDraw) renderer.Invalidate();
                 mustDraw = false;
-                std::vector<SDL_Rect> changed = renderer.DrawChanged(w, h, pressed);
+                std::vector<SDL_Rect> changed = renderer.DrawChanged(w, h, devices.Pressed());
                 stillFrames = changed.empty() ? stillFrames + steps : 0;
                 if (!changed.empty()) {
                     SDL_RenderFlush(sdlRenderer);
@@ -490,7 +578,8 @@ int Run(const Options& options) {
         }
         if (!options.screenshot.empty()) {
             if (window) SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
-            renderer.Draw(w, h, pressed);
+            showAdverts();
+            renderer.Draw(w, h, devices.Pressed());
             SDL_RenderPresent(sdlRenderer);
             SDL_Surface* shot = surface;
             bool owned = false;
@@ -508,7 +597,7 @@ int Run(const Options& options) {
         }
         if (!options.dumpFile.empty()) {
             std::string dumpError;
-            if (!WriteDump(engine, options.dumpFile, dumpError)) {
+            if (!WriteDump(engine, options.dumpFile, dumpError, &screen)) {
                 std::cerr << "bijak: " << dumpError << "\n";
                 if (exitCode == 0) exitCode = 1;
             }

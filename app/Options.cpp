@@ -19,7 +19,7 @@ std::string Usage() {
     return "usage: bijak [--scene NAME] [--data-dir DIR] [--seed N] [--headless] [--frames N]\n"
            "             [--screenshot FILE.png] [--window WxH] [--pref KEY=VALUE]...\n"
            "             [--input FILE|-] [--dump FILE.json] [--content DIR] [--autoplay win|lose]\n"
-           "             [--device desktop|handheld]\n";
+           "             [--device desktop|handheld] [--ads house|fail|empty|off]\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -60,6 +60,20 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 break;
             }
             o.handheld = v == "handheld";
+        } else if (arg == "--ads") {
+            if (!value(v)) break;
+            if (v == "house") {
+                o.ads = Options::Ads::House;
+            } else if (v == "fail") {
+                o.ads = Options::Ads::Fail;
+            } else if (v == "empty") {
+                o.ads = Options::Ads::Empty;
+            } else if (v == "off") {
+                o.ads = Options::Ads::Off;
+            } else {
+                result.error = "--ads needs house, fail, empty or off, not \"" + v + "\"";
+                break;
+            }
         } else if (arg == "--autoplay") {
             if (!value(v)) break;
             if (v == "win") {

@@ -23,6 +23,9 @@ struct Options {
     std::string contentDir;  // empty: found beside the binary or in the source tree
     enum class Autoplay { Off, Win, Lose } autoplay = Autoplay::Off;
     bool handheld = false;  // --device handheld: the run plays as on a phone or tablet
+    // --ads: house adverts of the app's own games, every load failing with "No fill", loads
+    // that bring nothing, or no adverts at all.
+    enum class Ads { House, Fail, Empty, Off } ads = Ads::House;
 };
 
 struct ParseResult {

@@ -10,7 +10,7 @@ TEST(OptionsTest, ReadsEveryOption) {
     ParseResult r = ParseOptions({"--scene", "QB_Game1", "--data-dir", "/tmp/d", "--seed", "7", "--headless",
                                   "--frames", "30", "--screenshot", "a.png", "--window", "720x1280", "--pref",
                                   "SoundVolume=0", "--pref", "QB_Game5HighScore=900", "--input", "in.jsonl",
-                                  "--dump", "d.json", "--autoplay", "lose", "--device", "handheld"});
+                                  "--dump", "d.json", "--autoplay", "lose", "--device", "handheld", "--ads", "fail"});
     ASSERT_EQ(r.error, "");
     const Options& o = r.options;
     EXPECT_EQ(o.scene, "QB_Game1");
@@ -28,6 +28,10 @@ TEST(OptionsTest, ReadsEveryOption) {
     EXPECT_TRUE(o.handheld);
     EXPECT_FALSE(ParseOptions({}).options.handheld);  // a desktop unless told otherwise
     EXPECT_EQ(ParseOptions({}).options.scene, "QB_StartMenu");
+    EXPECT_EQ(o.ads, Options::Ads::Fail);
+    EXPECT_EQ(ParseOptions({}).options.ads, Options::Ads::House);
+    EXPECT_EQ(ParseOptions({"--ads", "empty"}).options.ads, Options::Ads::Empty);
+    EXPECT_EQ(ParseOptions({"--ads", "off"}).options.ads, Options::Ads::Off);
     EXPECT_EQ(ParseOptions({"--input", "-", "--headless"}).options.inputFile, "-");
     EXPECT_EQ(ParseOptions({"--input", "-", "--headless"}).error, "");
 }
@@ -49,6 +53,7 @@ TEST(OptionsTest, BadCommandLinesSayWhatIsWrongInOneLine) {
         {{"--pref", "a=nan"}, "KEY=NUMBER"},
         {{"--autoplay", "draw"}, "win or lose"},
         {{"--device", "phone"}, "desktop or handheld"},
+        {{"--ads", "none"}, "house, fail, empty or off"},
         {{"--input", "-"}, "--input - needs --headless"},
     };
     for (const auto& c : cases) {
