@@ -74,14 +74,23 @@ void Engine::Step(float dt) {
     world_->RunFrameHooks();
     scheduler_.ResumeDue();
     RunDelayedCalls();
-    AdvanceAnimations();
+    AdvanceAnimations(time_.deltaTime, time_.unscaledDeltaTime);
 
     // End of frame.
     world_->FlushRemovals();
     world_->ApplyLayouts();
     if (sceneRequested_) {
         sceneRequested_ = false;
-        BuildAndSwap(requestedScene_);
+        // A scene that comes in is started, run for its first frame (the survivors have had
+        // theirs), posed at the start of its clips and laid out before this frame is drawn: the
+        // first frame on screen shows it complete.
+        if (BuildAndSwap(requestedScene_)) {
+            world_->StartPending();
+            world_->RunFrameHooks(true);
+            AdvanceAnimations(0.0f, 0.0f, true);
+            world_->FlushRemovals();
+            world_->ApplyLayouts();
+        }
     }
 }
 
@@ -120,9 +129,9 @@ void Engine::RunDelayedCalls() {
     }
 }
 
-void Engine::AdvanceAnimations() {
-    float dt = time_.deltaTime;
+void Engine::AdvanceAnimations(float dt, float soundDt, bool sceneOnly) {
     world_->ForEach([&](Object& o) {
+        if (sceneOnly && o.Survives()) return;
         // Most objects carry none of these: look before walking up to the root.
         if (!o.Get<AnimationPlayer>() && !o.Get<AnimationStateMachine>() && !o.Get<SoundSource>()) {
             return;
@@ -132,7 +141,7 @@ void Engine::AdvanceAnimations() {
         if (auto* sm = o.Get<AnimationStateMachine>(); sm && sm->enabled) sm->Advance(dt, log_);
         if (auto* sound = o.Get<SoundSource>(); sound && sound->IsPlaying()) {
             const Resources::Entry* e = resources_.Find(AssetKind::Sound, sound->clip.key);
-            sound->Advance(time_.unscaledDeltaTime, e ? e->lengthSeconds : 0.0f);
+            sound->Advance(soundDt, e ? e->lengthSeconds : 0.0f);
         }
     });
 }

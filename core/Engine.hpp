@@ -168,7 +168,8 @@ private:
     Object* LowestNavigable(const std::function<float(Object&)>& score) const;
     void RunFixedTicks();
     void RunDelayedCalls();
-    void AdvanceAnimations();
+    // Animations by `dt`, and playing sounds by `soundDt` (the unscaled frame time).
+    void AdvanceAnimations(float dt, float soundDt, bool sceneOnly = false);
     void ProcessPointer();
     void RunPosted();
     bool BuildAndSwap(const std::string& name);

@@ -158,14 +158,18 @@ TEST_F(LifecycleTest, SurvivorKeepsItsStateAcrossTwoLoadsWhileTheOthersAreRecrea
     ASSERT_TRUE(music);
     engine.LoadScene("One");
     engine.Step(0.02f);
-    // The survivor is the same object with its count; the scene's own objects are new, and the
-    // scene brings a second music object that the music scripts themselves deal with.
+    // The survivor is the same object with its count, one frame a step; the scene's own objects
+    // are new and have run their first frame in the step that brought them, before it is drawn,
+    // and the scene brings a second music object that the music scripts themselves deal with.
     EXPECT_TRUE(music);
     EXPECT_EQ(music->GetScript<Counter>()->frames, 6);
     ObjectRef newLocal = engine.Find("Local");
     ASSERT_TRUE(newLocal);
     EXPECT_FALSE(newLocal == local);
-    EXPECT_EQ(newLocal->GetScript<Counter>()->frames, 0);
+    EXPECT_EQ(newLocal->GetScript<Counter>()->frames, 1);
+    engine.Step(0.02f);
+    EXPECT_EQ(newLocal->GetScript<Counter>()->frames, 2);
+    EXPECT_EQ(music->GetScript<Counter>()->frames, 7);
 }
 
 TEST_F(LifecycleTest, DelayedCallIsDroppedBySceneLoadAndKeptForSurvivors) {

@@ -179,10 +179,11 @@ void World::StartPending() {
     }
 }
 
-void World::RunFrameHooks() {
+void World::RunFrameHooks(bool sceneOnly) {
     std::vector<std::pair<ObjectRef, Script*>> due = std::move(frameDue_);
     due.clear();
     ForEach([&](Object& o) {
+        if (sceneOnly && o.Survives()) return;
         for (auto& s : o.scripts_) {
             if (s->started_) due.emplace_back(o.Ref(), s.get());
         }

@@ -54,7 +54,8 @@ public:
 
     // Lifecycle steps, driven by the engine.
     void StartPending();  // scene-start hooks of scripts that are shown and not started yet
-    void RunFrameHooks();
+    // The per-frame hooks of started scripts; `sceneOnly`: not those of survivors.
+    void RunFrameHooks(bool sceneOnly = false);
     void FlushRemovals();
     void ApplyLayouts();
 

@@ -1,5 +1,6 @@
 // The level-select scripts, written once: each opens the buttons of the levels up to the one
-// after the highest level whose stored best score reaches its threshold.
+// after the highest level whose stored best score reaches its threshold. A button's child "Lock"
+// (a padlock) shows while its level is not open.
 #pragma once
 
 #include <array>
@@ -26,6 +27,7 @@ public:
             buttons[static_cast<std::size_t>(n - 2)] =
                 core::Ref<core::Button>(GetEngine().Find("Button" + std::to_string(n)));
         }
+        for (const auto& b : buttons) ShowLock(b, b && !b->interactable);
     }
 
     // The first key, from the highest level down, that reaches the threshold opens its buttons.
@@ -33,7 +35,9 @@ public:
         for (const UnlockKey& k : Member::kKeys) {
             if (GetEngine().Prefs().GetFloat(k.key, 0.0f) >= static_cast<float>(levelScore)) {
                 for (int i = 0; i < k.opens; ++i) {
-                    if (auto* b = buttons[static_cast<std::size_t>(i)].Get()) b->interactable = true;
+                    const auto& button = buttons[static_cast<std::size_t>(i)];
+                    if (auto* b = button.Get()) b->interactable = true;
+                    ShowLock(button, false);
                 }
                 return;
             }
@@ -41,6 +45,13 @@ public:
     }
 
     static_assert(KeyCount == LastButton - 1);
+
+private:
+    static void ShowLock(const core::Ref<core::Button>& button, bool locked) {
+        if (core::Object* o = button.GetObject().Get()) {
+            if (core::Object* lock = o->Find("Lock"); lock && lock->ActiveSelf() != locked) lock->SetActive(locked);
+        }
+    }
 };
 
 }  // namespace progress

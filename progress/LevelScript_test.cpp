@@ -23,7 +23,7 @@ std::string LevelSelect(const std::string& script, int buttons, const std::set<i
     std::string objects;
     for (int n = 1; n <= buttons; ++n) {
         objects += R"({"name": "Button)" + std::to_string(n) + R"(", "button": {"interactable": )" +
-                   (open.count(n) ? "true" : "false") + "}},";
+                   (open.count(n) ? "true" : "false") + R"(}, "children": [{"name": "Lock", "active": false}]},)";
     }
     return R"({"objects": [)" + objects + R"({"name": "Levels", "scripts": [{"type": ")" + script + R"("}]}]})";
 }
@@ -40,6 +40,14 @@ protected:
             if (engine.Find("Button" + std::to_string(n))->Get<core::Button>()->interactable) open.insert(n);
         }
         return open;
+    }
+    // The buttons from Button2 whose padlock shows.
+    std::set<int> Locked(int buttons) const {
+        std::set<int> locked;
+        for (int n = 2; n <= buttons; ++n) {
+            if (engine.Find("Button" + std::to_string(n))->Find("Lock")->ActiveSelf()) locked.insert(n);
+        }
+        return locked;
     }
     static std::set<int> UpTo(int last) {
         std::set<int> s;
@@ -130,9 +138,13 @@ TEST_P(LevelScreenTest, EachKeyAtTheThresholdOpensEveryLevelUpToTheNextOne) {
         engine.Prefs().SetFloat(key, GetParam().threshold - 0.5f);
         Show();
         EXPECT_TRUE(Open(Buttons()).empty());
+        EXPECT_EQ(Locked(Buttons()), UpTo(Buttons()));
         engine.Prefs().SetFloat(key, GetParam().threshold);
         Show();
         EXPECT_EQ(Open(Buttons()), UpTo(level + 1));
+        std::set<int> locked = UpTo(Buttons());
+        for (int n : UpTo(level + 1)) locked.erase(n);
+        EXPECT_EQ(Locked(Buttons()), locked);
     }
 }
 

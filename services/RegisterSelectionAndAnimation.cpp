@@ -3,7 +3,6 @@
 
 #include "services/DORSelectButton.hpp"
 #include "services/KUVSelectButton.hpp"
-#include "services/LockedMark.hpp"
 #include "services/PictureCardLayout.hpp"
 #include "services/ZEVAnimateColors.hpp"
 #include "services/ZEVAnimateUI.hpp"
@@ -16,7 +15,6 @@ void RegisterSelectionAndAnimation(core::ScriptRegistry& registry) {
     registry.Add(Dorlune::DORSelectButton::Type());
     registry.Add(Kuvesta::KUVSelectButton::Type());
     registry.Add(PictureCardLayout::Type());
-    registry.Add(LockedMark::Type());
     registry.Add(ZEVAnimateUI::Type());
     registry.Add(Zevrana::ZEVAnimateColors::Type());
 }
