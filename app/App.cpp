@@ -45,6 +45,9 @@ constexpr double kFrameTime = FrameClock::kFrameTime;
 // After this many steps of a still window, the loop wakes for kStillBatch steps at a time.
 constexpr long long kStillBeforeBatching = 60;
 constexpr int kStillBatch = 3;
+// Steps (ten seconds) an autoplayer looks at an interstitial before it closes it: longer than
+// any end screen takes to settle, so a run that ends on one ends with the advert over it.
+constexpr int kAdvertLookFrames = 600;
 
 // Input from the real devices, into the engine's named inputs, through the window: what it
 // shows over the scene (an advert) takes input first.
@@ -453,6 +456,7 @@ int Run(const Options& options) {
         long long framesRun = 0;
         FrameClock clock(Seconds());
         long long stillFrames = 0;  // steps since the window last changed
+        int advertFrames = 0;       // steps an interstitial has been shown to the autoplayer
         int w = options.windowWidth, h = options.windowHeight;
         screen.Refresh(w, h, engine.CanvasSize());
         // The canvas where the adverts leave it room, and the adverts over it, for the drawing
@@ -482,12 +486,17 @@ int Run(const Options& options) {
             devices.EndOfEvents();
             ++frame;
             if (autoplayer) {
-                // A child closes an advert before playing on; its taps would not reach the game.
-                if (screen.InterstitialShown()) {
+                // A child looks at an advert for a while and closes it before playing on (its
+                // taps would not reach the game); a run that ends on the end screen under it
+                // ends with it shown.
+                advertFrames = screen.InterstitialShown() ? advertFrames + 1 : 0;
+                if (advertFrames >= kAdvertLookFrames) {
                     screen.CloseInterstitial();
-                } else {
-                    autoplayer->BeforeFrame(engine);
+                    advertFrames = 0;
                 }
+                // It watches the game under the advert, but its taps cannot reach it.
+                autoplayer->BeforeFrame(engine);
+                if (screen.InterstitialShown()) engine.GetInput().DropPendingPointer();
             }
             if (!script.BeforeFrame(frame, engine, keyboard, exitCode, error)) {
                 if (!error.empty()) std::cerr << "bijak: " << error << "\n";

@@ -48,6 +48,8 @@ public:
     void PointerDown(Vec2 position);
     void PointerUp(Vec2 position);
     void PointerMove(Vec2 position);
+    // Presses and releases not handled yet are dropped: a screen over the app took them.
+    void DropPendingPointer() { pendingPointer_.clear(); }
     void SetTouchCount(int count) { pendingTouches_ = count; }
 
     // Makes the events fed since the last frame this frame's input; smooths the axes over the

@@ -3,8 +3,13 @@
 // its scene starts, shown over the victory screen, and the next requested once it is closed.
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "app/AdvertScreen.hpp"
 #include "app/Autoplay.hpp"
+#include "app/HouseAdverts.hpp"
 #include "core/testing/ScriptedAdverts.hpp"
+#include "quiz/ZEVGameController.hpp"
 #include "services/AdmobController.hpp"
 #include "services/AdvertUnits.hpp"
 #include "tests/ContentEngine.hpp"
@@ -89,6 +94,62 @@ TEST_F(AdvertScenesTest, ALoadThatEndsAfterItsSceneWentIsDropped) {
     ASSERT_EQ(sdk->adverts.size(), 1u);
     EXPECT_TRUE(sdk->adverts[0]->destroyed);
     for (const auto& l : engine.GetLog().Lines()) EXPECT_EQ(l.text.find("Interstitial ad"), std::string::npos) << l.text;
+}
+
+}  // namespace
+
+namespace {
+
+// The app's own advert layer on the shipped quiz: a level won with more than five questions asked
+// ends under the house interstitial; a tap on its close control takes it away at once and the
+// next one is requested.
+class HouseAdvertsOnAQuizTest : public e2e::ContentEngineTest {
+protected:
+    HouseAdvertsOnAQuizTest() {
+        auto owned = std::make_unique<app::HouseAdverts>(app::AdvertMode::House, 0.0);
+        adverts = owned.get();
+        std::string error;
+        if (auto set = app::ReadHouseAdverts(engine.GetResources(), error)) adverts->UseAdverts(*set);
+        EXPECT_EQ(error, "");
+        engine.SetAdverts(std::move(owned));
+        screen = std::make_unique<app::AdvertScreen>(*adverts, engine.GetResources(), engine.GetLog());
+    }
+    // A frame as a headless run makes it: the layer's answers in first, then the screen's look.
+    void Frame() {
+        while (adverts->InFlight() > 0) std::this_thread::yield();
+        screen->Refresh(1280, 720, engine.CanvasSize());
+        Frames(1);
+    }
+    app::HouseAdverts* adverts = nullptr;
+    std::unique_ptr<app::AdvertScreen> screen;
+};
+
+TEST_F(HouseAdvertsOnAQuizTest, TheVictoryEndsUnderTheAdvertAndItsCloseControlTakesItAway) {
+    ASSERT_TRUE(Load("QB_Game1"));
+    app::Autoplayer player(app::Autoplayer::Goal::Win);
+    for (int frame = 0; frame < 60 * 60 * 10 && !player.Result(); ++frame) {
+        player.BeforeFrame(engine);
+        Frame();
+    }
+    ASSERT_TRUE(player.Result());
+    ASSERT_EQ(player.Result()->rfind("result: victory", 0), 0u) << *player.Result();
+    auto* quiz = app::autoplay::FindScript<Zevrana::ZEVGameController>(engine);
+    ASSERT_NE(quiz, nullptr);
+    EXPECT_GT(quiz->QuestionNumber(), 5);
+    EXPECT_TRUE(quiz->victoryCanvas->ActiveInHierarchy());
+    ASSERT_TRUE(screen->InterstitialShown());
+    const int loads = adverts->Current().loads;
+    const SDL_Rect close = app::CloseControl(1280, 720);
+    const core::Vec2 at{static_cast<float>(close.x + close.w / 2), static_cast<float>(close.y + close.h / 2)};
+    EXPECT_EQ(screen->Pointer(true, at), app::SceneWindow::Route::Taken);
+    EXPECT_EQ(screen->Pointer(false, at), app::SceneWindow::Route::Taken);
+    EXPECT_FALSE(screen->InterstitialShown());
+    Frame();  // the closed notice reaches the controller, which asks for the next advert
+    EXPECT_EQ(adverts->Current().loads, loads + 1);
+    Frame();
+    int loaded = 0;
+    for (const auto& l : engine.GetLog().Lines()) loaded += l.text == "Interstitial ad loaded.";
+    EXPECT_EQ(loaded, 2);
 }
 
 }  // namespace
