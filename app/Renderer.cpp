@@ -185,6 +185,7 @@ void Renderer::ReleaseSceneAssets() {
     pictures_.clear();
     for (auto& [key, t] : texts_) Free(t.source);
     texts_.clear();
+    fits_.clear();
     CloseUnusedFaces();
 }
 
@@ -416,6 +417,8 @@ std::uint64_t Renderer::SceneState(int w, int h, core::ObjectRef pressed) const 
             mixText(text->font ? std::string_view(text->font.key) : "main");
             mixColor(text->color);
             MixFloat(hash, text->fontSize);
+            Mix(hash, text->bestFit);
+            MixFloat(hash, text->minFontSize);
             Mix(hash, static_cast<std::uint64_t>(text->alignment));
         }
         if (button) {
@@ -1027,6 +1030,24 @@ Renderer::TextEntry* Renderer::TextureOf(const core::Text& text, int px, int wra
     return &(texts_[std::move(key)] = entry);
 }
 
+int Renderer::FittingSize(const core::Text& text, int px, int least, int wrap, int height) {
+    if (least >= px) return px;
+    const std::string_view fontKey = text.font ? std::string_view(text.font.key) : "main";
+    FitKey key{std::string(fontKey), DrawnText(text.text), px, least, wrap, height,
+               static_cast<int>(text.alignment) % 3};
+    if (auto it = fits_.find(key); it != fits_.end()) return it->second;
+    // Steps of about a twelfth: a handful of layouts the first time a text is shown, none after.
+    int size = px;
+    while (size > least) {
+        const TextEntry* t = TextureOf(text, size, wrap);
+        if (!t || (t->source.pixels->h <= height && t->source.pixels->w <= wrap)) break;
+        size = std::max(least, size - std::max(1, size / 12));
+    }
+    if (fits_.size() >= kFitsKept) fits_.clear();
+    fits_.emplace(std::move(key), size);
+    return size;
+}
+
 void Renderer::ListText(core::Object& o, const core::Text& text, const CanvasView& view) {
     core::Vec2 size = o.Size();
     // A label is laid out at its unscaled size and its texture scaled with the object, so a
@@ -1037,6 +1058,10 @@ void Renderer::ListText(core::Object& o, const core::Text& text, const CanvasVie
     float pixelsPerUnit = view.scale * renderScale;
     int px = std::max(1, static_cast<int>(std::lround(text.fontSize * pixelsPerUnit)));
     int wrap = std::max(1, static_cast<int>(std::lround(size.x * pixelsPerUnit)));
+    if (text.bestFit) {
+        const int least = std::max(1, static_cast<int>(std::lround(text.minFontSize * pixelsPerUnit)));
+        px = FittingSize(text, px, least, wrap, static_cast<int>(std::lround(size.y * pixelsPerUnit)));
+    }
     TextEntry* t = TextureOf(text, px, wrap);
     if (!t) return;
     listed_.texts.push_back(t);

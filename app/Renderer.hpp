@@ -238,6 +238,9 @@ class Renderer {
     Source* PictureOf(const std::string& key);
     TTF_Font* FaceFor(const std::string& key, int pixelSize);
     TextEntry* TextureOf(const core::Text& text, int pixelSize, int wrapWidth);
+    // A best-fit label's pixel size: the largest from `px` down to `least` whose wrapped text
+    // fits `height` and `wrapWidth`; remembered for the text, its sizes and its rectangle.
+    int FittingSize(const core::Text& text, int px, int least, int wrapWidth, int height);
     SDL_Texture* TextureFor(Source& source);
     Form* FormFor(const Source& source, const FormKey& key);
     Source MakeSource(SDL_Surface* surface);
@@ -253,6 +256,14 @@ class Renderer {
     std::map<FaceKey, TTF_Font*> faces_;      // none: it could not be opened
     std::map<TextKey, TextEntry, TextOrder> texts_;
     std::unordered_map<FormKey, Form, FormKeyHash> forms_;
+    struct FitKey {
+        std::string font, text;
+        int px, least, wrap, height, align;
+        auto Tie() const { return std::tie(font, text, px, least, wrap, height, align); }
+        bool operator<(const FitKey& o) const { return Tie() < o.Tie(); }
+    };
+    static constexpr std::size_t kFitsKept = 4096;  // a counting score makes a new key a frame
+    std::map<FitKey, int> fits_;
     bool keepsPixels_ = false;  // the output holds its pixels between presents
     std::optional<SDL_Rect> canvasArea_;
     std::vector<Overlay> overlays_;

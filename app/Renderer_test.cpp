@@ -121,6 +121,44 @@ TEST_F(RendererTest, DrawsRealGlyphsForMalayAndTheCjkTitle) {
     }
 }
 
+TEST_F(RendererTest, ABestFitLabelShrinksALongTextIntoItsRectAndLeavesAShortOneAlone) {
+    // The rectangle's 400x200 at the canvas's centre, on a 1280x720 output: x 440..840, y 260..460.
+    auto darkOutside = [&] {
+        long n = 0;
+        for (int y = 0; y < 720; ++y) {
+            for (int x = 0; x < 1280; ++x) {
+                Uint32 p = Pixel(x, y);
+                const bool dark = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 300;
+                n += dark && (x < 440 || x >= 840 || y < 260 || y >= 460);
+            }
+        }
+        return n;
+    };
+    for (const char* text : {"Kita selamat berteduh di bawah pokok yang tinggi semasa ribut petir.",
+                             "Anggota badan manakah yang kita gunakan untuk mendengar bunyi di sekeliling kita?",
+                             "Berapakah bilangan kaki seekor labah-labah, seekor ayam dan seekor kucing?",
+                             "Kebanyakan kanak-kanak suka bermain bola sepak bersama-sama kawan selepas sekolah."}) {
+        SCOPED_TRACE(text);
+        core::ObjectRef label = Label(text);
+        auto& t = *label->Get<core::Text>();
+        t.fontSize = 60;
+        Draw();
+        EXPECT_GT(darkOutside(), 0) << "at its own size the text runs out of its rect";
+        t.bestFit = true;
+        t.minFontSize = 20;
+        EXPECT_GT(Count(Draw()), 500);
+        EXPECT_EQ(darkOutside(), 0);
+        engine.Remove(label);
+        engine.Step(0.02f);
+    }
+    // A text that fits at its size is drawn at it.
+    core::ObjectRef label = Label("Betul");
+    label->Get<core::Text>()->fontSize = 60;
+    const std::vector<bool> own = Draw();
+    label->Get<core::Text>()->bestFit = true;
+    EXPECT_EQ(Draw(), own);
+}
+
 TEST_F(RendererTest, HorizontalFillCoversItsShareOfTheRect) {
     core::ObjectRef bar = engine.CreateObject("Bar");
     bar->Rect().sizeDelta = {400, 200};

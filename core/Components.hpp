@@ -43,6 +43,10 @@ struct Text : Component {
     std::string text;
     FontRef font;  // none: the app's main font
     float fontSize = 32.0f;
+    // Best fit: a text too big for its rectangle at fontSize is drawn at the largest size, in
+    // steps down to minFontSize, whose wrapped lines fit it (at minFontSize when none does).
+    bool bestFit = false;
+    float minFontSize = 16.0f;
     Color color{0.2f, 0.2f, 0.2f, 1.0f};
     TextAlign alignment = TextAlign::Center;
     bool raycastTarget = false;

@@ -75,6 +75,8 @@ const FieldTable<Text>& TextFields() {
         t.Add("text", &Text::text);
         t.Add("font", &Text::font);
         t.Add("fontSize", &Text::fontSize);
+        t.Add("bestFit", &Text::bestFit);
+        t.Add("minFontSize", &Text::minFontSize);
         t.Add("color", &Text::color);
         t.Add("alignment", &Text::alignment);
         t.Add("raycastTarget", &Text::raycastTarget);
