@@ -15,7 +15,7 @@ namespace {
 // A thousandth of a pixel is finer than any test needs, and keeps float noise out of the dump.
 double Pixels(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
 
-core::Json ObjectEntry(const core::Object& o, int index, core::Vec2 canvasSize) {
+core::Json ObjectEntry(const core::Object& o, int index, core::Vec2 canvasSize, float listenerVolume) {
     core::Json j;
     j["path"] = o.Path();
     j["index"] = index;
@@ -27,6 +27,11 @@ core::Json ObjectEntry(const core::Object& o, int index, core::Vec2 canvasSize) 
     if (auto* i = o.Get<core::Image>()) {
         j["picture"] = i->picture.key;
         j["fill"] = i->fillAmount;
+    }
+    if (auto* s = o.Get<core::SoundSource>()) {
+        // How loud it is heard: its own volume, its mute and the app's (the speaker button's).
+        const float heard = s->mute ? 0.0f : s->volume * listenerVolume;
+        j["sound"] = {{"volume", s->volume}, {"mute", s->mute}, {"heard", heard}, {"muted", heard <= 0.0f}};
     }
     core::Json scripts = core::Json::array();
     for (const auto& s : o.Scripts()) scripts.push_back(s->Type().name);
@@ -62,7 +67,7 @@ core::Json DumpState(core::Engine& engine, const SceneWindow* window) {
     while (!stack.empty()) {
         auto [o, index] = stack.back();
         stack.pop_back();
-        objects.push_back(ObjectEntry(*o, index, canvas));
+        objects.push_back(ObjectEntry(*o, index, canvas, engine.ListenerVolume()));
         const auto& children = o->Children();
         for (std::size_t i = children.size(); i-- > 0;) stack.emplace_back(children[i], static_cast<int>(i));
     }
@@ -74,6 +79,7 @@ core::Json DumpState(core::Engine& engine, const SceneWindow* window) {
     }
     core::Json dump = {{"scene", engine.SceneName()},
                        {"frame", engine.GetTime().frameCount},
+                       {"listenerVolume", engine.ListenerVolume()},
                        {"objects", objects},
                        {"prefs", prefs},
                        {"log", log}};
