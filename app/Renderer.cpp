@@ -443,6 +443,13 @@ void Renderer::List(int w, int h, core::ObjectRef pressed) {
     listed_.texts.clear();
     listed_.forms.clear();
     CanvasView view = CanvasView::Fit(engine_.CanvasSize(), listed_.area);
+    // A strip that scrolls, or a picture that reaches past the canvas's edge, ends at the edge:
+    // the bars beside a letterboxed canvas stay bare.
+    const int left = static_cast<int>(std::lround(view.offsetX)), top = static_cast<int>(std::lround(view.offsetY));
+    listed_.clip = Intersection({left, top,
+                                 static_cast<int>(std::lround(view.offsetX + listed_.canvas.x * view.scale)) - left,
+                                 static_cast<int>(std::lround(view.offsetY + listed_.canvas.y * view.scale)) - top},
+                                {0, 0, w, h});
     core::Object* selected = ShownSelection(engine_);
     engine_.GetWorld().ForEach([&](core::Object& o) {
         if (!o.ActiveInHierarchy() || o.IsBeingRemoved()) return;
@@ -624,7 +631,7 @@ bool Renderer::Quad(Source* source, const core::Affine& m, const CanvasView& vie
     int y0 = static_cast<int>(p[3].y), y1 = static_cast<int>(p[0].y);
     if (x1 <= x0 || y1 <= y0) return true;
     SDL_Rect whole{x0, y0, x1 - x0, y1 - y0};
-    SDL_Rect shown = Intersection(whole, {0, 0, listed_.width, listed_.height});
+    SDL_Rect shown = Intersection(whole, listed_.clip);
     if (Empty(shown)) return true;
     // A radial fill of a plain colour is a form of the white texture's pixel.
     if (sweep < kWholeTurn && !source) source = &whitePixel_;
@@ -699,7 +706,7 @@ void Renderer::Triangles(Source* source, std::vector<SDL_Vertex> vertices,
     SDL_Rect bounds{clampPixel(minX) - 1, clampPixel(minY) - 1, 0, 0};
     bounds.w = clampPixel(maxX) + 2 - bounds.x;
     bounds.h = clampPixel(maxY) + 2 - bounds.y;
-    op.rect = Intersection(bounds, {0, 0, listed_.width, listed_.height});
+    op.rect = Intersection(bounds, listed_.clip);
     if (Empty(op.rect)) return;
     op.firstVertex = static_cast<int>(listed_.vertices.size());
     op.vertexCount = static_cast<int>(vertices.size());
@@ -744,12 +751,17 @@ void Renderer::Paint(const SDL_Rect& area) {
                     SDL_SetTextureAlphaMod(op.texture, op.color.a);  // the tint is in the form
                     SDL_RenderCopy(renderer_, op.texture, nullptr, &op.rect);
                     break;
-                case Op::Kind::Triangles:
+                case Op::Kind::Triangles: {
+                    // Triangles are cut by the clip rectangle: the canvas's part of the area.
+                    const SDL_Rect cut = Intersection(area, f.clip);
+                    SDL_RenderSetClipRect(renderer_, &cut);
                     SDL_RenderGeometry(
                         renderer_, op.texture,
                         &f.vertices[static_cast<std::size_t>(op.firstVertex)], op.vertexCount,
                         &f.indices[static_cast<std::size_t>(op.firstIndex)], op.indexCount);
+                    SDL_RenderSetClipRect(renderer_, &area);
                     break;
+                }
             }
         }
     }

@@ -195,6 +195,7 @@ class Renderer {
         int width = 0, height = 0;
         core::Vec2 canvas{};
         SDL_Rect area{};  // where the canvas is fitted
+        SDL_Rect clip{};  // the canvas's pixels: nothing of the scene is drawn outside them
         std::vector<Item> items;
         std::vector<Op> ops;
         std::vector<SDL_Vertex> vertices;
