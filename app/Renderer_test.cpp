@@ -159,6 +159,29 @@ TEST_F(RendererTest, ABestFitLabelShrinksALongTextIntoItsRectAndLeavesAShortOneA
     EXPECT_EQ(Draw(), own);
 }
 
+TEST_F(RendererTest, NothingOfTheSceneIsDrawnInTheBarsBesideALetterboxedCanvas) {
+    // A portrait canvas in a landscape output: 405 pixels wide in the middle, x 437..842.
+    engine.SetCanvasSize({720, 1280});
+    for (float turn : {0.0f, 10.0f}) {  // upright (fills and copies) and turned (triangles)
+        core::ObjectRef strip = engine.CreateObject("Strip");
+        strip->Rect().sizeDelta = {3000, 200};
+        strip->Rect().localRotation = turn;
+        strip->Add<core::Image>().color = {0.9f, 0.1f, 0.1f, 1.0f};
+        renderer->Draw(1280, 720, {});
+        long inBars = 0, inCanvas = 0;
+        for (int y = 0; y < 720; ++y) {
+            for (int x = 0; x < 1280; ++x) {
+                const bool red = ((Pixel(x, y) >> 16) & 0xFF) > 200 && ((Pixel(x, y) >> 8) & 0xFF) < 80;
+                (x < 436 || x > 843 ? inBars : inCanvas) += red;
+            }
+        }
+        EXPECT_EQ(inBars, 0) << turn;
+        EXPECT_GT(inCanvas, 20000) << turn;
+        engine.Remove(strip);
+        engine.Step(0.02f);
+    }
+}
+
 TEST_F(RendererTest, HorizontalFillCoversItsShareOfTheRect) {
     core::ObjectRef bar = engine.CreateObject("Bar");
     bar->Rect().sizeDelta = {400, 200};
