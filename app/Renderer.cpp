@@ -398,6 +398,8 @@ std::uint64_t Renderer::SceneState(int w, int h, core::ObjectRef pressed) const 
         MixFloat(hash, o.LossyScale().y);
         if (image) {
             Mix(hash, image->enabled);
+            Mix(hash, image->clipChildren);
+            Mix(hash, static_cast<std::uint64_t>(image->clipTo.Index()) << 32 | image->clipTo.Generation());
             mixText(image->picture.key);
             mixColor(image->color);
             Mix(hash, static_cast<std::uint64_t>(image->type) * 31 +
@@ -458,6 +460,7 @@ void Renderer::List(int w, int h, core::ObjectRef pressed) {
         item.look = item.object;
         item.firstOp = static_cast<int>(listed_.ops.size());
         listed_.items.push_back(item);
+        objectClip_ = ClipOf(o, view);
         ListObject(o, view, pressed, selected);
         if (listed_.items.back().opCount == 0) listed_.items.pop_back();  // draws nothing
     });
@@ -568,6 +571,32 @@ void Renderer::CloseUnusedFaces() {
     }
 }
 
+SDL_Rect Renderer::ClipOf(const core::Object& o, const CanvasView& view) const {
+    SDL_Rect clip = listed_.clip;
+    // The box of an object's corners on the output (a turned one clips to the box around it).
+    auto cut = [&](const core::Object& by) {
+        const auto corners = by.WorldCorners();
+        float x0 = kFarOut, y0 = kFarOut, x1 = -kFarOut, y1 = -kFarOut;
+        for (const core::Vec2& c : corners) {
+            const SDL_FPoint q = view.ToScreen(c);
+            x0 = std::min(x0, q.x);
+            y0 = std::min(y0, q.y);
+            x1 = std::max(x1, q.x);
+            y1 = std::max(y1, q.y);
+        }
+        auto pixel = [](float v) { return static_cast<int>(std::clamp(std::round(v), -kFarOut, kFarOut)); };
+        clip = Intersection(clip, {pixel(x0), pixel(y0), pixel(x1) - pixel(x0), pixel(y1) - pixel(y0)});
+    };
+    if (const core::Image* own = o.Get<core::Image>(); own && own->enabled) {
+        if (const core::Object* by = own->clipTo.Get()) cut(*by);
+    }
+    for (const core::Object* p = o.Parent(); p; p = p->Parent()) {
+        const core::Image* image = p->Get<core::Image>();
+        if (image && image->enabled && image->clipChildren) cut(*p);
+    }
+    return clip;
+}
+
 void Renderer::ListObject(core::Object& o, const CanvasView& view, core::ObjectRef pressed,
                           const core::Object* selectedObject) {
     bool selected = selectedObject == &o;
@@ -631,7 +660,7 @@ bool Renderer::Quad(Source* source, const core::Affine& m, const CanvasView& vie
     int y0 = static_cast<int>(p[3].y), y1 = static_cast<int>(p[0].y);
     if (x1 <= x0 || y1 <= y0) return true;
     SDL_Rect whole{x0, y0, x1 - x0, y1 - y0};
-    SDL_Rect shown = Intersection(whole, listed_.clip);
+    SDL_Rect shown = Intersection(whole, objectClip_);
     if (Empty(shown)) return true;
     // A radial fill of a plain colour is a form of the white texture's pixel.
     if (sweep < kWholeTurn && !source) source = &whitePixel_;
@@ -706,7 +735,7 @@ void Renderer::Triangles(Source* source, std::vector<SDL_Vertex> vertices,
     SDL_Rect bounds{clampPixel(minX) - 1, clampPixel(minY) - 1, 0, 0};
     bounds.w = clampPixel(maxX) + 2 - bounds.x;
     bounds.h = clampPixel(maxY) + 2 - bounds.y;
-    op.rect = Intersection(bounds, listed_.clip);
+    op.rect = Intersection(bounds, objectClip_);
     if (Empty(op.rect)) return;
     op.firstVertex = static_cast<int>(listed_.vertices.size());
     op.vertexCount = static_cast<int>(vertices.size());
@@ -752,8 +781,9 @@ void Renderer::Paint(const SDL_Rect& area) {
                     SDL_RenderCopy(renderer_, op.texture, nullptr, &op.rect);
                     break;
                 case Op::Kind::Triangles: {
-                    // Triangles are cut by the clip rectangle: the canvas's part of the area.
-                    const SDL_Rect cut = Intersection(area, f.clip);
+                    // Triangles are cut to their box, which the canvas and the objects that
+                    // clip them cut.
+                    const SDL_Rect cut = Intersection(area, op.rect);
                     SDL_RenderSetClipRect(renderer_, &cut);
                     SDL_RenderGeometry(
                         renderer_, op.texture,

@@ -211,6 +211,8 @@ class Renderer {
     // A hash of everything List reads from the scene, far cheaper than a listing: the same hash
     // twice means the same list. Lets a still frame go without one.
     std::uint64_t SceneState(int outputWidth, int outputHeight, core::ObjectRef pressed) const;
+    // The pixels an object may draw on: the canvas's, cut by every parent that clips its children.
+    SDL_Rect ClipOf(const core::Object& object, const CanvasView& view) const;
     void ListObject(core::Object& object, const CanvasView& view, core::ObjectRef pressed,
                     const core::Object* selected);
     void ListImage(core::Object& object, const core::Image& image, SDL_Color tint,
@@ -277,6 +279,7 @@ class Renderer {
     std::map<std::uint64_t, OverlayTexture> overlayTextures_;
     Frame listed_;              // the frame being drawn
     Frame drawn_;               // what the output holds
+    SDL_Rect objectClip_{};     // while an object is listed: ClipOf it
     // SceneState of drawn_ when DrawChanged listed it; none after any other drawing.
     std::optional<std::uint64_t> drawnState_;
 };

@@ -182,6 +182,33 @@ TEST_F(RendererTest, NothingOfTheSceneIsDrawnInTheBarsBesideALetterboxedCanvas) 
     }
 }
 
+TEST_F(RendererTest, APictureClippedToItsFrameAndAStripToItsWindowDrawOnlyInside) {
+    // A 200x200 window at the canvas's centre (x 540..740, y 260..460) and a 600x100 red strip.
+    core::ObjectRef window = engine.CreateObject("Window");
+    window->Rect().sizeDelta = {200, 200};
+    window->Add<core::Image>().color = {1, 1, 1, 0};
+    for (bool asChild : {true, false}) {
+        core::ObjectRef strip = engine.CreateObject("Strip", asChild ? window : core::ObjectRef{});
+        strip->Rect().sizeDelta = {600, 100};
+        auto& image = strip->Add<core::Image>();
+        image.color = {0.9f, 0.1f, 0.1f, 1.0f};
+        window->Get<core::Image>()->clipChildren = asChild;
+        if (!asChild) image.clipTo = window;
+        renderer->Draw(1280, 720, {});
+        long outside = 0, inside = 0;
+        for (int y = 0; y < 720; ++y) {
+            for (int x = 0; x < 1280; ++x) {
+                const bool red = ((Pixel(x, y) >> 16) & 0xFF) > 200 && ((Pixel(x, y) >> 8) & 0xFF) < 80;
+                (x >= 540 && x < 740 && y >= 260 && y < 460 ? inside : outside) += red;
+            }
+        }
+        EXPECT_EQ(outside, 0) << asChild;
+        EXPECT_EQ(inside, 200 * 100) << asChild;
+        engine.Remove(strip);
+        engine.Step(0.02f);
+    }
+}
+
 TEST_F(RendererTest, HorizontalFillCoversItsShareOfTheRect) {
     core::ObjectRef bar = engine.CreateObject("Bar");
     bar->Rect().sizeDelta = {400, 200};

@@ -66,6 +66,10 @@ struct Image : Component {
     bool fillClockwise = true;  // radial fills: the sense the filled part runs from the top
     bool preserveAspect = false;
     bool raycastTarget = true;
+    // Its children are drawn only inside its rectangle (the window of a strip that scrolls).
+    bool clipChildren = false;
+    // It is drawn only inside that object's rectangle (a zoomed picture inside its frame).
+    ObjectRef clipTo;
     // Nine slices: the picture's corners, this many pixels wide, keep their size when the image
     // stretches (panels and buttons); 0 stretches the whole picture.
     float sliceBorder = 0.0f;

@@ -96,6 +96,8 @@ const FieldTable<Image>& ImageFields() {
         t.Add("preserveAspect", &Image::preserveAspect);
         t.Add("raycastTarget", &Image::raycastTarget);
         t.Add("sliceBorder", &Image::sliceBorder);
+        t.Add("clipChildren", &Image::clipChildren);
+        t.Add("clipTo", &Image::clipTo);
     });
     return t;
 }
