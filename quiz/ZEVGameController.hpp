@@ -147,6 +147,9 @@ private:
     enum class Outcome { None, Right, Wrong, TimeUp };
     Outcome outcome_ = Outcome::None;
     void ShowOutcome(Outcome outcome);
+    // Where the players' strip goes, and the mark on the card of the player whose turn it is.
+    float PlayersStripPlace() const;
+    void MarkCurrentPlayer();
     services::InterstitialAd _interstitialAd;  // the advert loaded for the end of the game
 };
 

@@ -27,7 +27,7 @@ std::string Line(int i) {
 
 std::string PlayerPanel(int i) {
     std::string n = std::to_string(i);
-    return R"({"name": "P)" + n + R"(", "children": [{"name": "Name", "text": {}}, {"name": "Score", "text": {}},
+    return R"({"name": "P)" + n + R"(", "children": [{"name": "Turn", "active": false}, {"name": "Name", "text": {}}, {"name": "Score", "text": {}},
       {"name": "Lives", "rect": {"size": [90, 20]}, "image": {}}]})";
 }
 
@@ -349,6 +349,31 @@ TEST_F(CycleTest, TheCardSaysRightWrongOrTimeUpAndAMissMarksTheRightAnswer) {
         ASSERT_EQ(ctl.currentQuestion, 1) << k.name;
         for (const char* b : {"Right", "Wrong", "TimeUp"}) {
             EXPECT_FALSE(Shown(std::string("Canvas/Question/Result/") + b)) << k.name << ": " << b;
+        }
+    }
+}
+
+TEST_F(CycleTest, ThePlayersStripKeepsEveryCardOnTheScreenAndMarksWhoseTurnItIs) {
+    // Cards 170 apart from 80 fit the 1280 canvas: the strip holds still, centred; cards 600
+    // apart do not: the current player's card comes to the middle.
+    for (float spacing : {170.0f, 600.0f}) {
+        auto& ctl = Start(R"(, "numberOfPlayers": 3, "questionsPerGroup": 1, "maximumMistakes": 3, "questions": )" +
+                          Bank({100, 100, 100}));
+        core::Object* strip = Obj("Canvas/PlayersObject");
+        for (int i = 0; i < 3; ++i) {
+            core::Object* card = Obj("Canvas/PlayersObject/P" + std::to_string(i));
+            card->Rect().anchoredPosition = {80.0f + spacing * static_cast<float>(i), 0.0f};
+            card->Rect().sizeDelta = {160.0f, 100.0f};
+        }
+        for (int turn = 0; turn < 3; ++turn) {
+            ASSERT_EQ(ctl.currentPlayer, turn);
+            StepSeconds(engine, 2.0f);
+            const float expected = spacing == 170.0f ? -(0.0f + 500.0f) / 2.0f : -(80.0f + spacing * static_cast<float>(turn));
+            EXPECT_NEAR(strip->Rect().anchoredPosition.x, expected, 1.0f) << spacing << ", turn " << turn;
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(Shown("Canvas/PlayersObject/P" + std::to_string(i) + "/Turn"), i == turn) << turn << " " << i;
+            }
+            Play(1);  // a miss ends the turn
         }
     }
 }

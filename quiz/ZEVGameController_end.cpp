@@ -2,6 +2,7 @@
 // the question timer) and the two endings with their end screens and the best score.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/NumberText.hpp"
 #include "quiz/ZEVGameController.hpp"
@@ -19,15 +20,22 @@ void ZEVGameController::OnFrame() {
     core::Engine& engine = GetEngine();
     const float dt = engine.GetTime().deltaTime;
     if (progressObject && progressTabObject) {
+        // The tab of the question asked moves to the middle; a row of tabs that fits the canvas
+        // whole holds still instead, centred, so that every tab stays on the screen.
         core::Vec2& at = progressObject->Rect().anchoredPosition;
-        at.x = Approach(at.x, progressTabSize * (0.5f - static_cast<float>(questionLimitCount)), dt, 10);
+        const float row = progressTabSize * static_cast<float>(questionLimit);
+        const float place = row > 0.0f && row <= engine.CanvasSize().x - 32.0f
+                                ? -row / 2.0f
+                                : progressTabSize * (0.5f - static_cast<float>(questionLimitCount));
+        at.x = Approach(at.x, place, dt, 10);
     }
     if (Types::Player* p = CurrentPlayer()) {
         core::Object* name = p->nameText.Get();
         if (name && bonusObject && playersObject && bonusObject->WorldPosition().x != name->WorldPosition().x) {
             core::Vec2& at = playersObject->Rect().anchoredPosition;
-            at.x = Approach(at.x, -200.0f * static_cast<float>(currentPlayer) - 100.0f, dt, 10);
+            at.x = Approach(at.x, PlayersStripPlace(), dt, 10);
         }
+        MarkCurrentPlayer();
         // The player's score is the shown one here, counting up to the earned scoreCount.
         if (services::CountScoreUp(p->score, p->scoreCount, dt)) {
             p->score = std::ceil(p->score);
@@ -73,6 +81,39 @@ void ZEVGameController::UpdateTime() {
         PlaySound(soundTimeUp);
         ShowOutcome(Outcome::TimeUp);
         ShowResult(false);
+    }
+}
+
+float ZEVGameController::PlayersStripPlace() const {
+    // The current player's card in the middle, as cards 200 apart from 100 put it at
+    // -200 x the player - 100; but a strip whose shown cards all fit the canvas holds still,
+    // its cards centred as a group, so that no player's card is ever off the screen.
+    const core::Object* strip = playersObject.Get();
+    float lo = std::numeric_limits<float>::infinity(), hi = -lo;
+    float current = 200.0f * static_cast<float>(currentPlayer) + 100.0f;
+    for (std::int32_t i = 0; i < numberOfPlayers; ++i) {
+        const core::Object* card = strip ? strip->Child(i) : nullptr;
+        if (!card || !card->ActiveSelf()) continue;
+        const float x = card->Rect().anchoredPosition.x, half = card->Size().x / 2.0f;
+        lo = std::min(lo, x - half);
+        hi = std::max(hi, x + half);
+        if (i == currentPlayer) current = x;
+    }
+    constexpr float kMargin = 16.0f;
+    if (hi > lo && hi - lo <= GetEngine().CanvasSize().x - 2.0f * kMargin) return -(lo + hi) / 2.0f;
+    return -current;
+}
+
+// With two players or more, the card of the player whose turn it is shows its child "Turn".
+void ZEVGameController::MarkCurrentPlayer() {
+    const core::Object* strip = playersObject.Get();
+    if (!strip) return;
+    for (std::int32_t i = 0; i < numberOfPlayers; ++i) {
+        if (const core::Object* card = strip->Child(i)) {
+            core::Object* mark = card->Find("Turn");
+            const bool turn = numberOfPlayers > 1 && i == currentPlayer;
+            if (mark && mark->ActiveSelf() != turn) mark->SetActive(turn);
+        }
     }
 }
 
