@@ -89,6 +89,7 @@ void ZEVCategorySelector::StartGame() {
     if (!gameController) return;
     GetEngine().SendMessage(gameController, "StartGame");
     if (Types::Category* category = CategoryAt(currentCategory)) {
+        core::SetLabel(titleText, category->categoryName);
         core::SetShown(category->categoryObject, false);
         category->alreadyUsed = true;
         currentCategory += 1;
@@ -108,6 +109,7 @@ const core::ScriptType& ZEVCategorySelector::Type() {
                                              .Field("categoriesToVictory", &C::categoriesToVictory)
                                              .Field("victoryCanvas", &C::victoryCanvas)
                                              .Field("soundVictory", &C::soundVictory)
+                                             .Field("titleText", &C::titleText)
                                              .Field("randomize", &C::randomize)
                                              .Op("SetCategory", &C::SetCategory)
                                              .Op("StartGame", &C::StartGame)

@@ -26,6 +26,7 @@ public:
     float sliceAngle = 0.0f;
     std::int32_t categoriesToVictory = 3;
     core::ObjectRef victoryCanvas;
+    core::ObjectRef titleText;  // a label that names the category being played (none: nothing)
     core::SoundRef soundVictory;
     bool randomize = true;
     std::int32_t index = 0;

@@ -89,6 +89,17 @@ TEST_F(WheelTest, FourSlicesAQuarterEachAndTheWheelTurnsToEachGamesCategory) {
     EXPECT_EQ(controller->soundVictory.key, "Sfx/juara");
 }
 
+TEST_F(WheelTest, TheHeaderNamesTheCategoryBeingPlayed) {
+    std::string scene = Scene(3, R"(, "randomize": false, "titleText": "Title")");
+    scene.insert(scene.find("{\"name\": \"FinalVictory\""), R"({"name": "Title", "text": {"text": "Roda Kategori"}},)");
+    ASSERT_TRUE(core::testing::LoadSceneText(engine, "QB_GameKategori", scene)) << engine.GetLog().Lines().back().text;
+    auto& wheel = *engine.Find("CategoryWheel")->GetScript<ZEVCategorySelector>();
+    for (int game = 0; game < 3; ++game) {
+        wheel.StartGame();
+        EXPECT_EQ(core::testing::TextAt(engine, "Title"), "Kategori " + std::to_string(game));
+    }
+}
+
 TEST_F(WheelTest, SevenCategoriesStepByWholeDegreesAndTheStartShuffleFixesTheOrder) {
     auto random = std::make_unique<core::ScriptedRandom>();
     for (int i = 6; i >= 0; --i) random->Int(6);  // each draw the last entry
