@@ -62,16 +62,22 @@ TEST(WindowTest, OpensAWindowAndQuitsOnTheCloseButton) {
                       {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy",
                        "LSAN_OPTIONS=suppressions=" BIJAK_SOURCE_DIR "/tests/lsan.supp"});
     ASSERT_GT(app, 0);
+    // The window, once it is on the screen: a machine under load may name it a moment before
+    // it maps it.
     Window window = 0;
-    for (int i = 0; i < 400 && !window; ++i) {
+    bool viewable = false;
+    for (int i = 0; i < 400 && !viewable; ++i) {
         window = FindWindow(x, DefaultRootWindow(x), "Bijak");
-        if (!window) std::this_thread::sleep_for(25ms);
+        if (window) {
+            XWindowAttributes attributes;
+            XGetWindowAttributes(x, window, &attributes);
+            viewable = attributes.map_state == IsViewable;
+        }
+        if (!viewable) std::this_thread::sleep_for(25ms);
     }
     EXPECT_NE(window, 0u) << "no window titled Bijak";
+    EXPECT_TRUE(viewable) << "the window never showed";
     if (window) {
-        XWindowAttributes attributes;
-        XGetWindowAttributes(x, window, &attributes);
-        EXPECT_EQ(attributes.map_state, IsViewable);
         // What a window manager sends when the close button is pressed.
         XEvent e{};
         e.xclient.type = ClientMessage;
