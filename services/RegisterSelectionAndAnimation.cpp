@@ -4,6 +4,7 @@
 #include "services/DORSelectButton.hpp"
 #include "services/KUVSelectButton.hpp"
 #include "services/PictureCardLayout.hpp"
+#include "services/UprightLabel.hpp"
 #include "services/ZEVAnimateColors.hpp"
 #include "services/ZEVAnimateUI.hpp"
 #include "services/ZEVSelectButton.hpp"
@@ -15,6 +16,7 @@ void RegisterSelectionAndAnimation(core::ScriptRegistry& registry) {
     registry.Add(Dorlune::DORSelectButton::Type());
     registry.Add(Kuvesta::KUVSelectButton::Type());
     registry.Add(PictureCardLayout::Type());
+    registry.Add(UprightLabel::Type());
     registry.Add(ZEVAnimateUI::Type());
     registry.Add(Zevrana::ZEVAnimateColors::Type());
 }
