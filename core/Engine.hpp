@@ -117,6 +117,9 @@ public:
 
     // The scene's selection holder (the first shown one), or nullptr when the scene has none.
     Selection* CurrentSelection() const;
+    // A shown, usable button or slider that a pointer at its centre would reach (not one under a
+    // screen laid over it): what the keys may move to, and what a back key may press.
+    bool Navigable(Object& o) const;
     // Moves the selection to the nearest interactable button in a direction (x right, y up).
     bool MoveSelection(Vec2 direction);
     // Clicks the selected button, as the submit input does.
@@ -162,8 +165,6 @@ private:
         std::uint64_t order;
     };
     static ObjectRef RefOf(Object* o) { return o ? o->Ref() : ObjectRef{}; }
-    // A shown, usable button or slider that a pointer at its centre would reach.
-    bool Navigable(Object& o) const;
     // The navigable control with the lowest score; a negative score leaves a control out.
     Object* LowestNavigable(const std::function<float(Object&)>& score) const;
     void RunFixedTicks();

@@ -2,8 +2,7 @@
 
 #include <sys/mman.h>
 
-#include <cstdint>
-#include <cstdlib>
+#include <cstddef>
 #include <new>
 
 #include <pugixml.hpp>
