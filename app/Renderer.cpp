@@ -137,6 +137,14 @@ void MixSdlColor(std::uint64_t& h, SDL_Color c) {
 
 // The texel that SDL's software triangles show at pixel `i` of a span of `pixels` pixels
 // sampling texels s0 to s1: the nearest, spread over one texel less than the span's.
+// A texel times a tint, as SDL's blitters modulate: each channel times the tint's, over 255.
+Uint32 Tinted(Uint32 texel, Uint32 tint) {
+    if (tint == 0xFFFFFF) return texel;
+    const Uint32 tr = tint >> 16 & 0xFF, tg = tint >> 8 & 0xFF, tb = tint & 0xFF;
+    return (texel & 0xFF000000) | ((texel >> 16 & 0xFF) * tr / 255) << 16 |
+           ((texel >> 8 & 0xFF) * tg / 255) << 8 | (texel & 0xFF) * tb / 255;
+}
+
 int SampledTexel(int i, int pixels, int s0, int s1, int texels) {
     long long t = s0 + (2LL * i + 1) * (s1 - s0 - 1) / (2LL * pixels);
     return static_cast<int>(std::clamp<long long>(t, 0, texels - 1));
@@ -268,9 +276,11 @@ long long Area(const SDL_Rect& r) {
 std::size_t Renderer::FormKeyHash::operator()(const FormKey& k) const {
     std::uint64_t h = k.source;
     for (int v : {k.s0, k.s1, k.t0, k.t1, k.width, k.height, k.shown.x, k.shown.y, k.shown.w,
-                  k.shown.h, static_cast<int>(k.tint), k.sweep, static_cast<int>(k.clockwise)}) {
+                  k.shown.h, static_cast<int>(k.tint), k.sweep, static_cast<int>(k.clockwise),
+                  static_cast<int>(k.turned), static_cast<int>(k.softEdges)}) {
         Mix(h, static_cast<std::uint32_t>(v));
     }
+    for (int v : k.corners) Mix(h, static_cast<std::uint32_t>(v));
     return static_cast<std::size_t>(h);
 }
 
@@ -632,7 +642,7 @@ void Renderer::ListObject(core::Object& o, const CanvasView& view, core::ObjectR
 
 bool Renderer::Quad(Source* source, const core::Affine& m, const CanvasView& view, core::Vec2 lo,
                     core::Vec2 hi, SDL_FPoint uvLo, SDL_FPoint uvHi, SDL_Color color, int sweep,
-                    bool clockwise) {
+                    bool clockwise, unsigned softEdges) {
     if (color.a == 0) return true;  // blends to nothing
     core::Vec2 corners[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
     // Texture rows run downwards while local y runs upwards.
@@ -646,11 +656,15 @@ bool Renderer::Quad(Source* source, const core::Affine& m, const CanvasView& vie
     bool upright = near && p[0].y == p[1].y && p[2].y == p[3].y && p[0].x == p[3].x &&
                    p[1].x == p[2].x && p[0].x < p[1].x && p[3].y < p[0].y;
     if (!upright) {
-        if (sweep < kWholeTurn) return false;
-        std::vector<SDL_Vertex> v(4);
-        for (int i = 0; i < 4; ++i) v[i] = {p[i], color, uv[i]};
-        Triangles(source, std::move(v), {0, 1, 2, 0, 2, 3});
-        return true;
+        if (!near) {
+            if (sweep < kWholeTurn) return false;
+            std::vector<SDL_Vertex> v(4);
+            for (int i = 0; i < 4; ++i) v[i] = {p[i], color, uv[i]};
+            Triangles(source, std::move(v), {0, 1, 2, 0, 2, 3});
+            return true;
+        }
+        return TurnedQuad(source ? *source : whitePixel_, p, uvLo, uvHi, color, softEdges, sweep,
+                          clockwise);
     }
     // What SDL's software renderer drew of these two triangles, without their cost: the corners
     // cut to whole pixels towards zero, the pixels between them, each showing one texel (see
@@ -698,6 +712,84 @@ bool Renderer::Quad(Source* source, const core::Affine& m, const CanvasView& vie
     Mix(look, static_cast<std::uint64_t>(op.kind));
     MixSdlColor(look, color);
     MixRect(look, shown);
+    Item& item = listed_.items.back();
+    Mix(item.look, look);
+    item.box = Union(item.box, shown);
+    ++item.opCount;
+    listed_.ops.push_back(op);
+    return true;
+}
+
+bool Renderer::TurnedQuad(Source& source, const SDL_FPoint (&p)[4], SDL_FPoint uvLo,
+                          SDL_FPoint uvHi, SDL_Color color, unsigned softEdges, int sweep,
+                          bool clockwise) {
+    if (!source.pixels) return true;
+    // The points that bound what is drawn, in the rectangle's own terms (0 to 1 across and up):
+    // its corners, or for a radial fill the middle, where the sweep's two sides meet the edge,
+    // and the corners inside the sweep.
+    std::vector<std::array<double, 2>> outline;
+    if (sweep < kWholeTurn) {
+        const double whole = 2 * std::numbers::pi;
+        auto toEdge = [&](double turn) {
+            double px = std::sin(turn), py = std::cos(turn);
+            if (!clockwise) px = -px;
+            double k = 1.0 / std::max(std::fabs(px), std::fabs(py));
+            return std::array<double, 2>{(1 + px * k) / 2, (1 + py * k) / 2};
+        };
+        const double end = whole * sweep / kWholeTurn;
+        outline = {{0.5, 0.5}, toEdge(0), toEdge(end)};
+        // The corners, an eighth of a turn past each side of the square seen from its middle.
+        for (double turn = whole / 8; turn < end; turn += whole / 4) outline.push_back(toEdge(turn));
+    } else {
+        outline = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    }
+    float x0 = kFarOut, x1 = -kFarOut, y0 = kFarOut, y1 = -kFarOut;
+    for (const auto& [a, b] : outline) {
+        const float x = p[0].x + static_cast<float>(a) * (p[1].x - p[0].x) +
+                        static_cast<float>(b) * (p[3].x - p[0].x);
+        const float y = p[0].y + static_cast<float>(a) * (p[1].y - p[0].y) +
+                        static_cast<float>(b) * (p[3].y - p[0].y);
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    // Every pixel the rectangle touches, with its softened edges' pixel of fade.
+    SDL_Rect whole{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1, 0, 0};
+    whole.w = static_cast<int>(std::ceil(x1)) + 1 - whole.x;
+    whole.h = static_cast<int>(std::ceil(y1)) + 1 - whole.y;
+    SDL_Rect shown = Intersection(whole, objectClip_);
+    if (Empty(shown)) return true;
+    const int w = source.pixels->w, h = source.pixels->h;
+    FormKey key{source.id,
+                static_cast<int>(uvLo.x * static_cast<float>(w)),
+                static_cast<int>(uvHi.x * static_cast<float>(w)),
+                static_cast<int>(uvLo.y * static_cast<float>(h)),
+                static_cast<int>(uvHi.y * static_cast<float>(h)),
+                0,
+                0,
+                shown,
+                static_cast<Uint32>(color.r) << 16 | static_cast<Uint32>(color.g) << 8 | color.b};
+    key.turned = true;
+    key.softEdges = softEdges;
+    key.sweep = sweep;
+    key.clockwise = clockwise;
+    for (int i = 0; i < 4; ++i) {
+        key.corners[static_cast<std::size_t>(2 * i)] = static_cast<int>(std::lround(p[i].x * 8));
+        key.corners[static_cast<std::size_t>(2 * i + 1)] = static_cast<int>(std::lround(p[i].y * 8));
+    }
+    Form* form = FormFor(source, key);
+    if (!form) return true;
+    listed_.forms.push_back(form);
+    Op op;
+    op.kind = Op::Kind::Copy;
+    op.color = color;
+    op.rect = shown;
+    op.texture = form->texture;
+    op.opaque = false;
+    std::uint64_t look = FormKeyHash{}(key);
+    Mix(look, static_cast<std::uint64_t>(op.kind));
+    MixSdlColor(look, color);
     Item& item = listed_.items.back();
     Mix(item.look, look);
     item.box = Union(item.box, shown);
@@ -822,9 +914,9 @@ void Renderer::ListImage(core::Object& o, const core::Image& image, SDL_Color ti
         if (!(fill > 0.0f)) return;  // nothing to fill, or not a number
         if (image.fillMethod == core::FillMethod::Radial360) {
             if (tint.a == 0) return;
-            // Upright, a copy of the picture's pixels inside the sweep; else a fan of triangles
-            // from the centre, from the top, clockwise as a clock's hand sweeps (or the other
-            // way round).
+            // A form of the picture's pixels inside the sweep, from the top, clockwise as a
+            // clock's hand sweeps (or the other way round); out of reach of whole pixels, a fan
+            // of triangles from the centre.
             int sweep = static_cast<int>(std::lround(fill * kWholeTurn));
             if (sweep >= kWholeTurn) {
                 Quad(picture, m, view, lo, hi, {0, 0}, {1, 1}, tint);
@@ -895,8 +987,11 @@ void Renderer::ListImage(core::Object& o, const core::Image& image, SDL_Color ti
         float vs[4] = {1, 1 - border / pictureHeight, border / pictureHeight, 0};
         for (int r = 0; r < 3; ++r) {
             for (int c = 0; c < 3; ++c) {
+                // Only the outline fades when turned: slices meet without a seam.
+                unsigned soft = (c == 0 ? kEdgeLeft : 0) | (c == 2 ? kEdgeRight : 0) |
+                                (r == 0 ? kEdgeBottom : 0) | (r == 2 ? kEdgeTop : 0);
                 Quad(picture, m, view, {xs[c], ys[r]}, {xs[c + 1], ys[r + 1]}, {us[c], vs[r + 1]},
-                     {us[c + 1], vs[r]}, tint);
+                     {us[c + 1], vs[r]}, tint, kWholeTurn, true, soft);
             }
         }
         return;
@@ -960,6 +1055,16 @@ Renderer::Form* Renderer::FormFor(const Source& source, const FormKey& key) {
         SDL_DestroyTexture(t);
         return nullptr;
     }
+    if (key.turned) {
+        const bool painted = PaintTurnedForm(source, key, static_cast<Uint32*>(out), pitch);
+        SDL_UnlockTexture(t);
+        if (!painted) {
+            SDL_DestroyTexture(t);
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        return &(forms_[key] = {t, Now(), false});
+    }
     const SDL_Surface* src = source.pixels;
     std::vector<int> columns(static_cast<std::size_t>(key.shown.w));
     for (int i = 0; i < key.shown.w; ++i) {
@@ -967,8 +1072,6 @@ Renderer::Form* Renderer::FormFor(const Source& source, const FormKey& key) {
             SampledTexel(key.shown.x + i, key.width, key.s0, key.s1, src->w);
     }
     bool opaque = true;
-    const bool tinted = key.tint != 0xFFFFFF;
-    const Uint32 tr = key.tint >> 16 & 0xFF, tg = key.tint >> 8 & 0xFF, tb = key.tint & 0xFF;
     // A radial fill keeps the pixels whose centre lies inside the sweep, as seen from the
     // middle of the rectangle with its sides scaled to a square, the sweep from straight up.
     const bool radial = key.sweep < kWholeTurn;
@@ -991,12 +1094,7 @@ Renderer::Form* Renderer::FormFor(const Source& source, const FormKey& key) {
         auto* line = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + j * pitch);
         Uint32 alpha = 0xFF000000;
         for (int i = 0; i < key.shown.w; ++i) {
-            Uint32 texel = in[columns[static_cast<std::size_t>(i)]];
-            if (tinted) {
-                // As SDL's blitters modulate: each channel times the tint's, over 255.
-                texel = (texel & 0xFF000000) | ((texel >> 16 & 0xFF) * tr / 255) << 16 |
-                        ((texel >> 8 & 0xFF) * tg / 255) << 8 | (texel & 0xFF) * tb / 255;
-            }
+            Uint32 texel = Tinted(in[columns[static_cast<std::size_t>(i)]], key.tint);
             if (radial && !inSweep(key.shown.x + i, key.shown.y + j)) texel = 0;
             line[i] = texel;
             alpha &= texel;
@@ -1006,6 +1104,132 @@ Renderer::Form* Renderer::FormFor(const Source& source, const FormKey& key) {
     SDL_UnlockTexture(t);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return &(forms_[key] = {t, Now(), opaque});
+}
+
+bool Renderer::PaintTurnedForm(const Source& source, const FormKey& key, Uint32* out,
+                               int pitch) const {
+    const SDL_Surface* src = source.pixels;
+    auto corner = [&](int i) {
+        return std::array<double, 2>{key.corners[static_cast<std::size_t>(2 * i)] / 8.0,
+                                     key.corners[static_cast<std::size_t>(2 * i + 1)] / 8.0};
+    };
+    const auto c0 = corner(0), c1 = corner(1), c3 = corner(3);
+    // Along the rectangle's width (a) and up its height (b), as output vectors.
+    const double ax = c1[0] - c0[0], ay = c1[1] - c0[1];
+    const double bx = c3[0] - c0[0], by = c3[1] - c0[1];
+    const double det = ax * by - ay * bx;
+    const double widthPixels = std::hypot(ax, ay), heightPixels = std::hypot(bx, by);
+    if (!(std::fabs(det) > 1e-9) || widthPixels <= 0 || heightPixels <= 0) return false;
+    // How far apart, in output pixels, the two pairs of opposite edges are.
+    const double across = std::fabs(det) / heightPixels, up = std::fabs(det) / widthPixels;
+    // The texels shown: from s0 to s1 across, and from t1 (the bottom row of the part, as texture
+    // rows run downwards) to t0 going up; never sampled outside them, so slices do not bleed.
+    const double s0 = key.s0, s1 = key.s1, t0 = key.t0, t1 = key.t1;
+    const int lastColumn = std::clamp(key.s1 - 1, 0, src->w - 1), firstColumn = std::clamp(key.s0, 0, lastColumn);
+    const int lastRow = std::clamp(key.t1 - 1, 0, src->h - 1), firstRow = std::clamp(key.t0, 0, lastRow);
+    const float tr = static_cast<float>(key.tint >> 16 & 0xFF) / 255.0f,
+                tg = static_cast<float>(key.tint >> 8 & 0xFF) / 255.0f,
+                tb = static_cast<float>(key.tint & 0xFF) / 255.0f;
+    auto texel = [&](int x, int y) {
+        x = std::clamp(x, firstColumn, lastColumn);
+        y = std::clamp(y, firstRow, lastRow);
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) +
+                                               y * src->pitch)[x];
+    };
+    // A radial fill keeps the points inside the sweep, seen from the rectangle's middle with its
+    // sides scaled to a square, from straight up (as the upright form's pixels are kept).
+    const bool radial = key.sweep < kWholeTurn;
+    const double turn = 2 * std::numbers::pi * key.sweep / kWholeTurn;
+    const double dx = std::sin(turn), dy = std::cos(turn);
+    const bool sweepPastHalf = key.sweep * 2 >= kWholeTurn;
+    auto inSweep = [&](double a, double b) {
+        double px = 2 * a - 1, py = 2 * b - 1;
+        if (!key.clockwise) px = -px;
+        bool pastHalf = !(px > 0 || (px == 0 && py > 0));
+        if (pastHalf != sweepPastHalf) return !pastHalf;
+        return px * dy - py * dx < 0;
+    };
+    auto edge = [&](double distance, unsigned which) {
+        if (key.softEdges & which) return std::clamp(distance + 0.5, 0.0, 1.0);
+        return distance >= 0 ? 1.0 : 0.0;
+    };
+    // Across a row of pixels, a and b change by the same steps.
+    const double stepA = by / det, stepB = -ay / det;
+    // How far past each edge a pixel's centre may lie and still be drawn: half a pixel when the
+    // edge is softened.
+    const double aLo = key.softEdges & kEdgeLeft ? -0.5 / across : 0,
+                 aHi = 1 + (key.softEdges & kEdgeRight ? 0.5 / across : 0),
+                 bLo = key.softEdges & kEdgeBottom ? -0.5 / up : 0,
+                 bHi = 1 + (key.softEdges & kEdgeTop ? 0.5 / up : 0);
+    // The pixels of a row whose value v + i * step lies in [lo, hi], a pixel to spare each side;
+    // the test of each pixel below is the exact one.
+    auto span = [](double v, double step, double lo, double hi, int& first, int& last) {
+        if (step == 0) {
+            if (v < lo || v > hi) last = -1;
+            return;
+        }
+        double i0 = (lo - v) / step, i1 = (hi - v) / step;
+        if (i0 > i1) std::swap(i0, i1);
+        first = std::max(first, static_cast<int>(std::max(-1.0, std::floor(i0) - 1)));
+        last = std::min(last, static_cast<int>(std::min(1e9, std::ceil(i1) + 1)));
+    };
+    const float texelsAcross = static_cast<float>(s1 - s0), texelsUp = static_cast<float>(t0 - t1);
+    for (int j = 0; j < key.shown.h; ++j) {
+        auto* line = reinterpret_cast<Uint32*>(reinterpret_cast<Uint8*>(out) + j * pitch);
+        const double qx = key.shown.x + 0.5 - c0[0], qy = key.shown.y + j + 0.5 - c0[1];
+        const double rowA = (qx * by - qy * bx) / det, rowB = (ax * qy - ay * qx) / det;
+        int first = 0, last = key.shown.w - 1;
+        span(rowA, stepA, aLo, aHi, first, last);
+        span(rowB, stepB, bLo, bHi, first, last);
+        if (radial && !sweepPastHalf) {
+            // Up to half a turn, the sweep is where two half planes meet: right of straight up
+            // (as the hand turns) and short of the hand.
+            const double sign = key.clockwise ? 1 : -1;
+            const double px = sign * (2 * rowA - 1), pxStep = sign * 2 * stepA;
+            const double py = 2 * rowB - 1, pyStep = 2 * stepB;
+            span(px, pxStep, 0, 1e9, first, last);
+            span(px * dy - py * dx, pxStep * dy - pyStep * dx, -1e9, 0, first, last);
+        }
+        first = std::max(first, 0);
+        last = std::min(last, key.shown.w - 1);
+        std::fill(line, line + key.shown.w, Uint32{0});
+        for (int i = first; i <= last; ++i) {
+            const double a = rowA + i * stepA, b = rowB + i * stepB;
+            const double coverage = edge(a * across, kEdgeLeft) * edge((1 - a) * across, kEdgeRight) *
+                                    edge(b * up, kEdgeBottom) * edge((1 - b) * up, kEdgeTop);
+            if (coverage <= 0 || (radial && !inSweep(a, b))) continue;
+            // Between the four texels around the point, weighted by their alpha, so that a clear
+            // texel's colour does not darken an edge.
+            const float sx = static_cast<float>(s0) + static_cast<float>(a) * texelsAcross - 0.5f,
+                        sy = static_cast<float>(t1) + static_cast<float>(b) * texelsUp - 0.5f;
+            const float floorX = std::floor(sx), floorY = std::floor(sy);
+            const int x = static_cast<int>(floorX), y = static_cast<int>(floorY);
+            const float fx = sx - floorX, fy = sy - floorY;
+            const float weights[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+            const Uint32 around[4] = {texel(x, y), texel(x + 1, y), texel(x, y + 1), texel(x + 1, y + 1)};
+            if (around[0] == around[1] && around[0] == around[2] && around[0] == around[3] &&
+                coverage >= 1) {
+                // Inside a patch of one colour (most of a flat drawing): that colour.
+                line[i] = around[0] >> 24 == 0 ? 0 : Tinted(around[0], key.tint);
+                continue;
+            }
+            float sum[4] = {0, 0, 0, 0};
+            for (int k = 0; k < 4; ++k) {
+                const float alpha = static_cast<float>(around[k] >> 24) * weights[k];
+                sum[0] += alpha;
+                sum[1] += static_cast<float>(around[k] >> 16 & 0xFF) * alpha;
+                sum[2] += static_cast<float>(around[k] >> 8 & 0xFF) * alpha;
+                sum[3] += static_cast<float>(around[k] & 0xFF) * alpha;
+            }
+            if (sum[0] <= 0) continue;
+            auto channel = [](float v) { return static_cast<Uint32>(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
+            const float per = 1.0f / sum[0];
+            line[i] = channel(sum[0] * static_cast<float>(coverage)) << 24 |
+                      channel(sum[1] * per * tr) << 16 | channel(sum[2] * per * tg) << 8 |
+                      channel(sum[3] * per * tb);
+        }
+    }
+    return true;
 }
 
 Renderer::Source* Renderer::PictureOf(const std::string& key) {

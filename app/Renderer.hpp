@@ -12,6 +12,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -114,6 +115,9 @@ class Renderer {
     };
     using FaceKey = std::pair<std::string, int>;  // font key, pixel size
     static constexpr int kWholeTurn = 1 << 16;
+    // The edges of a rectangle in its own space.
+    static constexpr unsigned kEdgeLeft = 1, kEdgeRight = 2, kEdgeBottom = 4, kEdgeTop = 8,
+                              kAllEdges = 15;
     struct TextKey {
         std::string font;  // as the label asks for it; the face may be the fallback
         int pixelSize;
@@ -159,9 +163,15 @@ class Renderer {
         // way it turns; kWholeTurn for the whole rectangle.
         int sweep = kWholeTurn;
         bool clockwise = true;
+        // A turned rectangle: its corners on the output in eighths of a pixel (lower left, lower
+        // right, upper right, upper left), `shown` the part of the output it fills, and which of
+        // its edges (kEdge...) are softened; an upright one has no corners.
+        bool turned = false;
+        std::array<int, 8> corners{};
+        unsigned softEdges = 0;
         auto Tie() const {
             return std::tie(source, s0, s1, t0, t1, width, height, shown.x, shown.y, shown.w,
-                            shown.h, tint, sweep, clockwise);
+                            shown.h, tint, sweep, clockwise, turned, corners, softEdges);
         }
         bool operator==(const FormKey& o) const { return Tie() == o.Tie(); }
     };
@@ -224,10 +234,15 @@ class Renderer {
     SDL_Rect CanvasArea(int outputWidth, int outputHeight) const;
     // A rectangle of the object's local space showing a part of a source (none: a plain fill),
     // or of a radial fill of it (`sweep` below kWholeTurn). False, with nothing listed, for a
-    // radial fill that is not upright on the output, which the caller draws as triangles.
+    // radial fill too far out to cut to pixels, which the caller draws as triangles.
+    // Turned, the rectangle is a form of its own, sampled smoothly, whose `softEdges` fade out
+    // over a pixel (the others, shared with a neighbouring slice, are cut sharp).
     bool Quad(Source* source, const core::Affine& toCanvas, const CanvasView& view, core::Vec2 lo,
               core::Vec2 hi, SDL_FPoint uvLo, SDL_FPoint uvHi, SDL_Color color,
-              int sweep = kWholeTurn, bool clockwise = true);
+              int sweep = kWholeTurn, bool clockwise = true, unsigned softEdges = kAllEdges);
+    // A rectangle turned on the output, corners `p` as in Quad, listed as a copy of its form.
+    bool TurnedQuad(Source& source, const SDL_FPoint (&p)[4], SDL_FPoint uvLo, SDL_FPoint uvHi,
+                    SDL_Color color, unsigned softEdges, int sweep, bool clockwise);
     void Triangles(Source* source, std::vector<SDL_Vertex> vertices, std::vector<int> indices);
     // The rectangles of the output where two frames differ, joined into a few.
     static std::vector<SDL_Rect> Changes(const Frame& before, const Frame& after);
@@ -246,6 +261,9 @@ class Renderer {
     int FittingSize(const core::Text& text, int px, int least, int wrapWidth, int height);
     SDL_Texture* TextureFor(Source& source);
     Form* FormFor(const Source& source, const FormKey& key);
+    // The pixels of a turned rectangle: each output pixel's centre mapped back into the source
+    // and sampled between its four nearest texels.
+    bool PaintTurnedForm(const Source& source, const FormKey& key, Uint32* out, int pitch) const;
     Source MakeSource(SDL_Surface* surface);
     static void Free(Source& source);
     std::uint64_t Now() const { return engine_.GetTime().frameCount; }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <random>
 
@@ -223,7 +224,8 @@ TEST_F(RendererTest, HorizontalFillCoversItsShareOfTheRect) {
 }
 
 // An upright radial fill (the timer rings) is copied from the picture's pixels inside its sweep;
-// turned, it is still a fan of triangles. Both cover the same pixels but for their edges, and at
+// turned, it is a form of its own sampled between texels. Both cover the same pixels but for
+// their edges, and at
 // eighths of a turn exactly that share of the rect, on the side the clock's hand has swept.
 TEST_F(RendererTest, ARadialFillCoversItsSweepUprightAsTurned) {
     core::ObjectRef ring = engine.CreateObject("Ring");
@@ -256,6 +258,53 @@ TEST_F(RendererTest, ARadialFillCoversItsSweepUprightAsTurned) {
             EXPECT_NEAR(clockwise ? leftShare : Count(upright) / (200.0 * 200.0) - leftShare,
                         expectedLeft, 0.02);
         }
+    }
+}
+
+// A turned rectangle (the category wheel, its labels, a shaking button) is sampled between texels
+// and fades out over a pixel at its outline: its edge has pixels between the rectangle's colour
+// and the background's, where SDL's triangles put only the one or the other. Its inside keeps
+// the picture's own colour, and the slices of a turned nine-slice picture meet without a seam.
+TEST_F(RendererTest, ATurnedRectangleHasASmoothOutlineAndItsSlicesMeetWithoutASeam) {
+    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "solid.png";
+    SDL_Surface* solid = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(solid, nullptr, SDL_MapRGBA(solid->format, 200, 30, 40, 255));
+    std::string error;
+    ASSERT_TRUE(SavePng(solid, file.string(), error)) << error;
+    SDL_FreeSurface(solid);
+    engine.GetResources().Add(core::AssetKind::Picture, "Test/solid", {file, 0.0f});
+
+    core::ObjectRef card = engine.CreateObject("Card");
+    card->Rect().sizeDelta = {300, 100};
+    auto& image = card->Add<core::Image>();
+    image.picture = {"Test/solid"};
+    const double kTurn = 30.0;
+    card->Rect().localRotation = static_cast<float>(kTurn);
+    const double c = std::cos(kTurn * std::numbers::pi / 180), s = std::sin(kTurn * std::numbers::pi / 180);
+    // Where a point of the card's own space lands on the 1280x720 output (canvas y runs up).
+    auto at = [&](double x, double y) {
+        return Pixel(static_cast<int>(std::floor(640 + x * c - y * s)),
+                     static_cast<int>(std::floor(360 - (x * s + y * c))));
+    };
+    const Uint32 red = 0xFFC81E28;
+    for (float border : {0.0f, 16.0f}) {
+        SCOPED_TRACE(border > 0 ? "nine slices" : "one picture");
+        image.sliceBorder = border;
+        renderer->Draw(1280, 720, {});
+        long wrongInside = 0, between = 0;
+        for (double x = -146; x <= 146; x += 2) {
+            for (double y = -46; y <= 46; y += 2) wrongInside += at(x, y) != red;
+        }
+        // Along the long edges, just inside and just outside: a pixel that is neither colour.
+        for (double x = -140; x <= 140; x += 1) {
+            for (double y : {-50.0, 50.0}) {
+                const Uint32 p = at(x, y);
+                const int r = static_cast<int>(p >> 16 & 0xFF);
+                between += r > 205 && r < 245;
+            }
+        }
+        EXPECT_EQ(wrongInside, 0);
+        EXPECT_GT(between, 100);
     }
 }
 

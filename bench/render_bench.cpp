@@ -2,7 +2,7 @@
 // surface, as a window without a GPU draws them: whole frames of the start menu after its intro,
 // a quiz question with its timer running, a word level in play and a matching level; and the
 // frame of a quiz question whose timer ring moved, which redraws only what changed where the
-// renderer can do that (a whole frame where it cannot).
+// renderer can do that (a whole frame where it cannot); and the category wheel turning.
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
@@ -200,3 +200,20 @@ void BM_QuizFrameWithTimer(benchmark::State& state) { StepAndRedraw(state, "QB_G
 BENCHMARK(BM_QuizFrameWithTimer)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The category wheel turns a little, as it does while it spins, and the frame is redrawn: its
+// five slices, pictures and labels are turned rectangles, sampled smoothly each time.
+void BM_ChangedTurningWheel(benchmark::State& state) {
+    Screen screen("QB_GameKategori", 5);
+    if (!Ready(state, screen)) return;
+    core::Object* wheel = nullptr;
+    screen.Engine().GetWorld().ForEach([&](core::Object& o) {
+        if (!wheel && o.Name() == "Wheel" && o.Parent() && o.Parent()->Name() == "WheelHolder") wheel = &o;
+    });
+    if (!wheel) {
+        state.SkipWithError("no WheelHolder/Wheel");
+        return;
+    }
+    RedrawEach(state, screen, [&](int step) { wheel->Rect().localRotation = 0.7f * static_cast<float>(step % 500); });
+}
+BENCHMARK(BM_ChangedTurningWheel)->Unit(benchmark::kMillisecond);
