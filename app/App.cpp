@@ -369,6 +369,9 @@ int Run(const Options& options) {
     auto prefs = std::make_unique<core::FilePreferences>(dataDir / "preferences", engine.GetLog());
     prefs->ReportSaves(true);
     engine.SetPreferences(std::move(prefs));
+    engine.SetProfiles(std::make_unique<core::Profiles>(dataDir / "profiles.json", engine.GetLog()));
+    // The child who played last plays on, whatever screen the run opens on.
+    if (const core::ChildProfile* last = engine.GetProfiles().Last()) engine.ChooseChild(last->id);
     RegisterScripts(engine.Scripts());
     fs::path content = ContentDir(options);
     engine.GetResources().IndexFolder(content);

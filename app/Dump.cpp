@@ -73,6 +73,10 @@ core::Json DumpState(core::Engine& engine, const SceneWindow* window) {
     }
     core::Json prefs = core::Json::object();
     for (const auto& [key, value] : engine.Prefs().All()) prefs[key] = value;
+    core::Json children = core::Json::array();
+    for (const core::ChildProfile& c : engine.GetProfiles().Children())
+        children.push_back({{"id", c.id}, {"name", c.name}, {"animal", c.animal}});
+    core::Json profiles{{"children", children}, {"current", engine.CurrentChild()}};
     core::Json log = core::Json::array();
     for (const auto& line : engine.GetLog().Lines()) {
         log.push_back({{"level", std::string(core::LogLevelName(line.level))}, {"text", line.text}});
@@ -82,6 +86,7 @@ core::Json DumpState(core::Engine& engine, const SceneWindow* window) {
                        {"listenerVolume", engine.ListenerVolume()},
                        {"objects", objects},
                        {"prefs", prefs},
+                       {"profiles", profiles},
                        {"log", log}};
     if (window) window->AddToDump(dump);
     return dump;

@@ -9,7 +9,7 @@
 namespace app {
 
 struct Options {
-    std::string scene = "QB_StartMenu";
+    std::string scene = "QB_Profiles";
     std::string dataDir;  // empty: $XDG_DATA_HOME/bijak, or ~/.local/share/bijak
     std::optional<unsigned long long> seed;
     bool headless = false;

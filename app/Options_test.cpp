@@ -27,7 +27,7 @@ TEST(OptionsTest, ReadsEveryOption) {
     EXPECT_EQ(ParseOptions({"--autoplay", "win"}).options.autoplay, Options::Autoplay::Win);
     EXPECT_TRUE(o.handheld);
     EXPECT_FALSE(ParseOptions({}).options.handheld);  // a desktop unless told otherwise
-    EXPECT_EQ(ParseOptions({}).options.scene, "QB_StartMenu");
+    EXPECT_EQ(ParseOptions({}).options.scene, "QB_Profiles");
     EXPECT_EQ(o.ads, Options::Ads::Fail);
     EXPECT_EQ(ParseOptions({}).options.ads, Options::Ads::House);
     EXPECT_EQ(ParseOptions({"--ads", "empty"}).options.ads, Options::Ads::Empty);

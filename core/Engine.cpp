@@ -22,6 +22,8 @@ void LogRoutineError(void* context, const std::string& message) {
 
 Engine::Engine(EngineServices services) : services_(std::move(services)), scheduler_(clock_) {
     if (!services_.preferences) services_.preferences = std::make_unique<MemoryPreferences>();
+    if (!services_.profiles) services_.profiles = std::make_unique<Profiles>(log_);
+    scopedPreferences_.SetStore(*services_.preferences);
     if (!services_.random) services_.random = std::make_unique<SeededRandom>(0);
     if (!services_.downloader) services_.downloader = std::make_unique<NoDownloader>();
     if (!services_.adverts) services_.adverts = std::make_unique<NoAdverts>();
@@ -198,6 +200,13 @@ bool Engine::BuildAndSwap(const std::string& name) {
     pressedButton_ = {};
     world_->CommitStaged();
     return true;
+}
+
+void Engine::ChooseChild(int id) {
+    const ChildProfile* child = id ? services_.profiles->Find(id) : nullptr;
+    currentChild_ = child ? id : 0;
+    scopedPreferences_.SetScope(child ? Profiles::ScopeOf(id) : std::string());
+    if (child) services_.profiles->SetLast(id);
 }
 
 void Engine::OpenUrl(const std::string& url) {

@@ -20,6 +20,7 @@
 #include "core/Input.hpp"
 #include "core/Log.hpp"
 #include "core/Preferences.hpp"
+#include "core/Profiles.hpp"
 #include "core/Random.hpp"
 #include "core/Resources.hpp"
 #include "core/Routine.hpp"
@@ -40,6 +41,7 @@ struct SoundEvent {
 
 struct EngineServices {
     std::unique_ptr<Preferences> preferences;  // default: in memory
+    std::unique_ptr<Profiles> profiles;        // default: in memory
     std::unique_ptr<Random> random;            // default: seeded with 0
     std::unique_ptr<Downloader> downloader;    // default: every download fails
     std::unique_ptr<AdvertSdk> adverts;        // default: no adverts
@@ -65,7 +67,15 @@ public:
     World& GetWorld() { return *world_; }
     Time& GetTime() { return time_; }
     Input& GetInput() { return input_; }
-    Preferences& Prefs() { return *services_.preferences; }
+    // The current child's preferences (all of the store while no child is chosen).
+    Preferences& Prefs() { return scopedPreferences_; }
+    // The whole store, every child's keys under their scope.
+    Preferences& AllPreferences() { return *services_.preferences; }
+    Profiles& GetProfiles() { return *services_.profiles; }
+    // Makes a child's preferences the ones the scripts read and write (0: none, the whole
+    // store), and remembers the child as the one chosen last.
+    void ChooseChild(int id);
+    int CurrentChild() const { return currentChild_; }
     Random& GetRandom() { return *services_.random; }
     Log& GetLog() { return log_; }
     Resources& GetResources() { return resources_; }
@@ -75,7 +85,11 @@ public:
     AdvertSdk& Adverts() { return *services_.adverts; }
     // Starts a download; `co_await` it in a routine for the result.
     DownloadWait Download(const std::string& url) { return DownloadWait(services_.downloader->Start(url)); }
-    void SetPreferences(std::unique_ptr<Preferences> prefs) { services_.preferences = std::move(prefs); }
+    void SetPreferences(std::unique_ptr<Preferences> prefs) {
+        services_.preferences = std::move(prefs);
+        scopedPreferences_.SetStore(*services_.preferences);
+    }
+    void SetProfiles(std::unique_ptr<Profiles> profiles) { services_.profiles = std::move(profiles); }
     void SetRandom(std::unique_ptr<Random> random) { services_.random = std::move(random); }
     void SetDownloader(std::unique_ptr<Downloader> d) { services_.downloader = std::move(d); }
     void SetAdverts(std::unique_ptr<AdvertSdk> a) { services_.adverts = std::move(a); }
@@ -176,6 +190,8 @@ private:
     bool BuildAndSwap(const std::string& name);
 
     EngineServices services_;
+    ScopedPreferences scopedPreferences_;
+    int currentChild_ = 0;
     Log log_;
     Time time_;
     Input input_;

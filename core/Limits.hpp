@@ -23,6 +23,10 @@ inline constexpr long kDownloadSilentSeconds = 30;
 inline constexpr long kDownloadTotalSeconds = 60;
 // A preference file; a larger one cannot have been written by the app.
 inline constexpr std::size_t kMaxPreferenceFileBytes = 16u << 20;
+// The children's profiles file (six names and pictures; a larger one is not the app's), and the
+// letters of a child's name.
+inline constexpr std::size_t kMaxProfilesFileBytes = 64u << 10;
+inline constexpr std::size_t kMaxChildNameLetters = 12;
 // Events of an input script, and the frames one event may last.
 inline constexpr std::size_t kMaxInputEvents = 1'000'000;
 inline constexpr long long kMaxEventFrames = 60LL * 60 * 60 * 24;  // a day of frames

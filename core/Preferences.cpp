@@ -37,6 +37,15 @@ void MemoryPreferences::SetFloat(const std::string& key, float value) {
     values_[key] = value;
 }
 
+std::map<std::string, float> ScopedPreferences::All() const {
+    std::map<std::string, float> all = store_->All();
+    if (scope_.empty()) return all;
+    std::map<std::string, float> mine;
+    for (auto it = all.lower_bound(scope_); it != all.end() && it->first.starts_with(scope_); ++it)
+        mine.emplace(it->first.substr(scope_.size()), it->second);
+    return mine;
+}
+
 void MemoryPreferences::DeleteKey(const std::string& key) {
     values_.erase(key);
 }
@@ -290,6 +299,8 @@ void RemoveStaleTemporaries(const std::filesystem::path& file) {
 
 }  // namespace
 
+void RemoveLeftTemporaries(const std::filesystem::path& file) { RemoveStaleTemporaries(file); }
+
 FilePreferences::FilePreferences(std::filesystem::path file, Log& log)
     : file_(std::move(file)), log_(log) {
     Load();
@@ -423,10 +434,9 @@ void FilePreferences::Load() {
     }
 }
 
-void FilePreferences::Save() {
-    const std::string failed = "could not save preferences to '" + file_.string() + "': ";
+std::string ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes) {
     try {
-        const std::filesystem::path dir = DirectoryOf(file_);
+        const std::filesystem::path dir = DirectoryOf(file);
 
         // Directories made here are entries in their parents, which need syncing too, or a crash
         // can lose the whole tree under a file that was already reported saved.
@@ -439,24 +449,19 @@ void FilePreferences::Save() {
         }
         if (!created.empty()) {
             std::filesystem::create_directories(dir, ec);
-            if (ec) {
-                log_.Error(failed + "cannot create " + dir.string() + " (" + ec.message() + ")");
-                return;
-            }
+            if (ec) return "cannot create " + dir.string() + " (" + ec.message() + ")";
         }
 
-        const std::string bytes = Serialize(values_);
-        const std::filesystem::path temp = TempPath(file_);
+        const std::filesystem::path temp = TempPath(file);
         Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (fd.Get() < 0) {
             int err = errno;
-            log_.Error(failed + "cannot create " + temp.string() + " (" + ErrnoText(err) + ")");
-            return;
+            return "cannot create " + temp.string() + " (" + ErrnoText(err) + ")";
         }
         // Takes errno as read right after the failed call, before anything can overwrite it.
         auto fail = [&](const char* what, int err) {
             ::unlink(temp.c_str());
-            log_.Error(failed + what + " " + temp.string() + " (" + ErrnoText(err) + ")");
+            return std::string(what) + " " + temp.string() + " (" + ErrnoText(err) + ")";
         };
         for (std::size_t done = 0; done < bytes.size();) {
             ssize_t n = ::write(fd.Get(), bytes.data() + done, bytes.size() - done);
@@ -466,25 +471,26 @@ void FilePreferences::Save() {
         }
         if (::fsync(fd.Get()) != 0) return fail("cannot sync", errno);
         if (int err = fd.Close()) return fail("cannot close", err);
-        if (::rename(temp.c_str(), file_.c_str()) != 0)
-            return fail("cannot replace it with", errno);
-        if (int err = SyncDirectory(dir)) {
-            log_.Error(failed + "cannot sync " + dir.string() + " (" + ErrnoText(err) + ")");
-            return;
-        }
+        if (::rename(temp.c_str(), file.c_str()) != 0) return fail("cannot replace it with", errno);
+        if (int err = SyncDirectory(dir)) return "cannot sync " + dir.string() + " (" + ErrnoText(err) + ")";
         for (const auto& p : created) {
-            if (int err = SyncDirectory(DirectoryOf(p))) {
-                log_.Error(failed + "cannot sync " + DirectoryOf(p).string() + " (" +
-                           ErrnoText(err) + ")");
-                return;
-            }
+            if (int err = SyncDirectory(DirectoryOf(p)))
+                return "cannot sync " + DirectoryOf(p).string() + " (" + ErrnoText(err) + ")";
         }
-        if (reportSaves_) {
-            log_.Info("preferences saved to '" + file_.string() + "': " +
-                      std::to_string(values_.size()) + " entries");
-        }
+        return {};
     } catch (const std::exception& e) {
-        log_.Error(failed + e.what());
+        return e.what();
+    }
+}
+
+void FilePreferences::Save() {
+    if (std::string error = ReplaceFileContents(file_, Serialize(values_)); !error.empty()) {
+        log_.Error("could not save preferences to '" + file_.string() + "': " + error);
+        return;
+    }
+    if (reportSaves_) {
+        log_.Info("preferences saved to '" + file_.string() + "': " +
+                  std::to_string(values_.size()) + " entries");
     }
 }
 

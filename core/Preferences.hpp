@@ -4,10 +4,17 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace core {
 
 class Log;
+
+// Writes a whole new file beside the old one, syncs it and renames it over the old, so a crash or
+// a kill at any moment leaves the old contents or the new. Empty when done, else what failed.
+std::string ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes);
+// Removes the temporaries of the file that writers killed mid-save left behind.
+void RemoveLeftTemporaries(const std::filesystem::path& file);
 
 class Preferences {
 public:
@@ -62,6 +69,32 @@ private:
     Log& log_;
     std::map<std::string, float> values_;
     bool reportSaves_ = false;
+};
+
+// The part of a store that belongs to one child: every key read or written through it is the
+// key under `Scope()` in the store beneath ("Child3/QB_Game1HighScore"), so the games keep their
+// own key names. With no scope it is the store beneath as it is.
+class ScopedPreferences : public Preferences {
+public:
+    ScopedPreferences() = default;
+    explicit ScopedPreferences(Preferences& store) : store_(&store) {}
+    void SetStore(Preferences& store) { store_ = &store; }
+    Preferences& Store() const { return *store_; }
+    void SetScope(std::string scope) { scope_ = std::move(scope); }
+    const std::string& Scope() const { return scope_; }
+
+    float GetFloat(const std::string& key, float defaultValue = 0.0f) const override {
+        return store_->GetFloat(scope_ + key, defaultValue);
+    }
+    bool HasKey(const std::string& key) const override { return store_->HasKey(scope_ + key); }
+    void SetFloat(const std::string& key, float value) override { store_->SetFloat(scope_ + key, value); }
+    void DeleteKey(const std::string& key) override { store_->DeleteKey(scope_ + key); }
+    // The keys under the scope, named without it (with no scope: every key).
+    std::map<std::string, float> All() const override;
+
+private:
+    Preferences* store_ = nullptr;
+    std::string scope_;
 };
 
 }  // namespace core

@@ -1,4 +1,4 @@
-// The level-select, high-score and back-key scripts, for scene files.
+// The level-select, high-score, back-key and profile scripts, for scene files.
 #include "progress/Register.hpp"
 
 #include "progress/HandlingBack.hpp"
@@ -9,6 +9,7 @@
 #include "progress/LevelScriptGambar.hpp"
 #include "progress/LevelScriptSame.hpp"
 #include "progress/LevelScriptTF.hpp"
+#include "progress/ProfileScreen.hpp"
 
 namespace progress {
 
@@ -21,6 +22,8 @@ void RegisterScripts(core::ScriptRegistry& registry) {
     registry.Add(LevelScriptGambar::Type());
     registry.Add(HighScore::Type());
     registry.Add(HandlingBack::Type());
+    registry.Add(ProfileScreen::Type());
+    registry.Add(ChildBadge::Type());
 }
 
 }  // namespace progress

@@ -11,10 +11,14 @@ void CancelButtons::OnFrame() {
         button->Click(engine.GetLog());
         return;
     }
+    if (quitWhenNone) engine.Quit();
 }
 
 const core::ScriptType& CancelButtons::Type() {
     static const core::ScriptType type =
-        core::ScriptClass<CancelButtons>("CancelButtons").Field("buttons", &CancelButtons::buttons).Build();
+        core::ScriptClass<CancelButtons>("CancelButtons")
+                                             .Field("buttons", &CancelButtons::buttons)
+                                             .Field("quitWhenNone", &CancelButtons::quitWhenNone)
+                                             .Build();
     return type;
 }

@@ -13,6 +13,8 @@ public:
     static const core::ScriptType& Type();
 
     std::vector<core::ObjectRef> buttons;
+    // On a first screen: when none of the buttons is in reach, the key leaves the app.
+    bool quitWhenNone = false;
 
     void OnFrame() override;
 };

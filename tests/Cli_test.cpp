@@ -80,7 +80,7 @@ TEST(CliTest, ExitCodesForBadCommandLinesScenesAndInput) {
     } cases[] = {
         {{"--headless", "--bogus"}, 2, "unknown option \"--bogus\""},
         {{"--headless", "--scene", "QB_NoSuchScene"}, 2, "no scene named \"QB_NoSuchScene\""},
-        {{"--headless", "--frames", "10", "--input", script}, 3, "no shown object \"Canvas/Menu/Nowhere\""},
+        {{"--headless", "--scene", "QB_StartMenu", "--frames", "10", "--input", script}, 3, "no shown object \"Canvas/Menu/Nowhere\""},
         {{"--headless", "--input", dir.File("missing.jsonl")}, 2, "cannot read input script"},
     };
     for (auto& c : cases) {

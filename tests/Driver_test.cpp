@@ -20,7 +20,7 @@ constexpr auto kWait = 60s;
 class Driver {
 public:
     explicit Driver(const TempDir& dir, std::vector<std::string> extra = {}) : dir_(dir) {
-        std::vector<std::string> args{"--headless", "--input", "-", "--data-dir", dir.File("data"), "--dump",
+        std::vector<std::string> args{"--headless", "--scene", "QB_StartMenu", "--input", "-", "--data-dir", dir.File("data"), "--dump",
                                       dir.File("end.json")};
         args.insert(args.end(), extra.begin(), extra.end());
         child_ = e2e::SpawnBijak(args, dir.File("err"));

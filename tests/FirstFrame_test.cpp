@@ -22,7 +22,7 @@ TEST(FirstFrameTest, TheFrameOfAChangeShowsTheNewScreenAsTheNextFrameDoes) {
                                "Canvas/Menu/ButtonGambar"}) {
         TempDir dir;
         // 1500 stored for the first sentence level: the screen opens level 2 as it starts.
-        const std::vector<std::string> common = {"--headless", "--data-dir", dir.File("data"), "--pref",
+        const std::vector<std::string> common = {"--headless", "--scene", "QB_StartMenu", "--data-dir", dir.File("data"), "--pref",
                                                  "QB_GameWordBAHighScore=1500", "--pref", "QB_GameGambarHighScore=1500"};
         // The frame of the change, from a dump after every frame.
         std::string input = R"({"frame": )" + std::to_string(kClickFrame) + R"(, "click": ")" + button + "\"}\n";

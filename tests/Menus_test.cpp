@@ -216,12 +216,12 @@ TEST(MenuLaunchTest, ToggledSoundStaysOffForTheNextLaunchAndEscapeQuits) {
     TempDir dir;
     std::string input = dir.File("toggle.jsonl");
     std::ofstream(input) << R"({"frame": 10, "click": "Canvas/ButtonBunyi"})" << "\n";
-    auto first = RunBijak({"--headless", "--frames", "20", "--input", input, "--data-dir", dir.File("data")});
+    auto first = RunBijak({"--headless", "--scene", "QB_StartMenu", "--frames", "20", "--input", input, "--data-dir", dir.File("data")});
     ASSERT_EQ(first.exitCode, 0) << first.err;
 
     std::string back = dir.File("back.jsonl");
     std::ofstream(back) << R"({"frame": 5, "key": "Escape"})" << "\n";
-    auto second = RunBijak({"--headless", "--frames", "600", "--input", back, "--data-dir", dir.File("data"),
+    auto second = RunBijak({"--headless", "--scene", "QB_StartMenu", "--frames", "600", "--input", back, "--data-dir", dir.File("data"),
                             "--dump", dir.File("d.json")});
     ASSERT_EQ(second.exitCode, 0) << second.err;
     Json dump = Json::parse(ReadFile(dir.File("d.json")));

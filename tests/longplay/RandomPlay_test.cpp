@@ -342,8 +342,9 @@ std::string FirstErrorSince(core::Engine& engine, std::size_t& seen) {
 // The way back a child knows, taken from wherever the app is: the menu button of an end or pause
 // screen, else the back button, else the pause button (whose screen has the menu button), else
 // the start button of a start screen (the back button shows under the start screens of some
-// games, but their dimmed layer takes its taps), else the back key; each at most three times on
-// one screen. Empty when the start menu loads within
+// games, but their dimmed layer takes its taps), on the children's screen the first child's card
+// (or a child added, named "A", first), else the back key; each at most three times on one
+// screen. Empty when the start menu loads within
 // kWayBackFrames, else why not.
 std::string WayBack(core::Engine& engine) {
     std::vector<std::string> steps;
@@ -384,7 +385,8 @@ std::string WayBack(core::Engine& engine) {
         } else {
             core::Object* pick = nullptr;
             for (const char* name :
-                 {"ButtonMenu", "ButtonKembali", "ButtonJeda", "ButtonStart", "ButtonMula"}) {
+                 {"ButtonMenu", "ButtonKembali", "ButtonJeda", "ButtonStart", "ButtonMula", "Card1",
+                  "ButtonSimpan", "KeyA", "AddCard"}) {
                 core::Object* o = app::autoplay::ButtonNamed(engine, name);
                 if (o && tries[o->Path()] < 3) {
                     pick = o;
