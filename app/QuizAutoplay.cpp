@@ -1,6 +1,7 @@
 // The quiz's player: clicks the answer, continue and start buttons through the pointer, as a
 // child would, reading the controller's current question to know the right answer. It always
-// answers right (win) or always wrong, letting one question run out of time (lose).
+// answers right (win) or always wrong, letting one question run out of time (lose; in relaxed
+// play, where none does, only wrong).
 #include "app/Autoplay.hpp"
 #include "quiz/ZEVCategorySelector.hpp"
 #include "quiz/ZEVGameController.hpp"
@@ -67,7 +68,8 @@ void QuizPlayer::BeforeFrame(core::Engine& engine) {
             wait_ = kReadQuestion;
             return;
         }
-        if (goal_ == Autoplayer::Goal::Lose && !timedOut_) {
+        // In relaxed play no question runs out of time: the misses alone end the game.
+        if (goal_ == Autoplayer::Goal::Lose && !timedOut_ && !quiz->relaxedPlay) {
             letTimeRunOut_ = true;  // hands off until the timer ends the question
             return;
         }

@@ -43,6 +43,9 @@ public:
     float highScore = 0.0f;
     float time = 10.0f;
     float timeLeft = 0.0f;
+    // Relaxed play, read at scene start: the clock stays full and never runs out, and a wrong
+    // pair costs no time. Scores owe nothing to time, so they stay comparable.
+    bool relaxedPlay = false;
     core::ObjectRef timerIcon;
     core::Ref<core::Image> timerBar;
     core::Ref<core::Text> timerText;

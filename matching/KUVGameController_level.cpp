@@ -5,6 +5,7 @@
 #include "matching/KUVGameController.hpp"
 #include "services/EndScreens.hpp"
 #include "services/GameTimer.hpp"
+#include "services/RelaxedPlay.hpp"
 
 namespace Kuvesta {
 
@@ -26,6 +27,7 @@ void KUVGameController::OnSceneStart() {
     if (core::ObjectRef o = engine.Find("ScoreText")) scoreText = core::Ref<core::Text>(o);
     UpdateScore();
     if (core::ObjectRef o = engine.Find("LevelText")) levelText = core::Ref<core::Text>(o);
+    relaxedPlay = services::RelaxedPlayOn(engine);
     highScore = services::ReadBestScore(engine);
     services::FindTimer(engine, timerIcon, timerBar, timerText);
     if (core::ObjectRef o = engine.Find("Cursor")) {

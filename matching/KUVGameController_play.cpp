@@ -8,6 +8,7 @@
 #include "services/GameCursor.hpp"
 #include "services/GameTimer.hpp"
 #include "services/PauseSteps.hpp"
+#include "services/RelaxedPlay.hpp"
 #include "services/ScoreCount.hpp"
 
 namespace Kuvesta {
@@ -66,7 +67,7 @@ void KUVGameController::SelectObject(core::ObjectRef b) {
         pairsLeft -= 1;
         if (pairsLeft <= 0) StartRoutine("LevelUp", 0.5f);
     } else {
-        timeLeft -= kWrongPairPenalty;
+        timeLeft -= services::ClockLoss(relaxedPlay, kWrongPairPenalty);
         if (animated) {
             PlayState(firstObject, "PairWrong");
             PlayState(b, "PairWrong");
@@ -82,8 +83,12 @@ void KUVGameController::UpdateScore() {
 
 void KUVGameController::UpdateTime() {
     if (!timerIcon) return;
-    services::ShowTimeLeft(timerBar, timerText, timeLeft, time + time);
-    if (timeLeft <= 0.0f) {
+    if (relaxedPlay) {
+        services::ShowRelaxedTimer(timerIcon, timerBar, timerText);
+    } else {
+        services::ShowTimeLeft(timerBar, timerText, timeLeft, time + time);
+    }
+    if (services::TimeIsUp(relaxedPlay, timeLeft)) {
         StartRoutine(GameOver(0.5f));
         services::PlayTimeUp(timerIcon);
         PlaySound(soundTimeUp);
@@ -134,7 +139,7 @@ void KUVGameController::OnFrame() {
         return;
     }
     if (core::Object* marker = cursor.Get()) services::UpdateCursor(engine, *marker, eventSystem);
-    if (timeLeft > 0.0f) timeLeft -= dt;
+    if (timeLeft > 0.0f) timeLeft -= services::ClockLoss(relaxedPlay, dt);
     UpdateTime();
     if (input.GetButtonDown(pauseButton)) {
         if (isPaused) {

@@ -60,6 +60,9 @@ public:
     std::int32_t mistakeCount = 0;
     float timeLeft = 10.0f;
     bool timerRunning = false;
+    // Relaxed play, read at scene start: the question's clock stays full and never runs out.
+    // The bonus owes nothing to time (a wrong pick halves it), so its scores stay comparable.
+    bool relaxedPlay = false;
     float bonus = 0.0f;
     float bonusLoss = 0.5f;
     float highScore = 0.0f;

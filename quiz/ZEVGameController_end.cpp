@@ -8,6 +8,7 @@
 #include "quiz/ZEVGameController.hpp"
 #include "services/EndScreens.hpp"
 #include "services/GameTimer.hpp"
+#include "services/RelaxedPlay.hpp"
 #include "services/ScoreCount.hpp"
 
 namespace Zevrana {
@@ -59,14 +60,16 @@ void ZEVGameController::OnFrame() {
         input.GetMouseButtonDown(0) || input.TouchCount() > 0) {
         keyboardControls = false;
     }
-    if (timeLeft > 0.0f && timerRunning) timeLeft -= dt;
+    if (timeLeft > 0.0f && timerRunning) timeLeft -= services::ClockLoss(relaxedPlay, dt);
     UpdateTime();
 }
 
 void ZEVGameController::UpdateTime() {
     if (!timerIcon) return;
     const Types::Question* q = CurrentQuestion();
-    if (timerRunning) {
+    if (relaxedPlay) {
+        services::ShowRelaxedTimer(timerIcon, timerBar, timerText);
+    } else if (timerRunning) {
         services::ShowTimeLeft(timerBar, timerText, timeLeft, q ? TimeAllowed(*q) : 0.0f);
     } else {
         // Between questions the bar fills up again and the label is empty.
@@ -75,7 +78,7 @@ void ZEVGameController::UpdateTime() {
         }
         if (core::Text* text = timerText.Get()) text->text = "";
     }
-    if (timeLeft <= 0.0f && timerRunning) {
+    if (services::TimeIsUp(relaxedPlay, timeLeft) && timerRunning) {
         if (Types::Player* p = CurrentPlayer()) p->lives -= 1.0f;
         services::PlayTimeUp(timerIcon);
         PlaySound(soundTimeUp);

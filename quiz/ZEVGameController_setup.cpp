@@ -12,6 +12,7 @@
 #include "services/AdvertUnits.hpp"
 #include "services/EndScreens.hpp"
 #include "services/GameTimer.hpp"
+#include "services/RelaxedPlay.hpp"
 
 namespace Zevrana {
 
@@ -65,6 +66,7 @@ void ZEVGameController::OnSceneStart() {
     Hide(victoryCanvas);
     Hide(largerImageCanvas);
     Hide(xmlLoadErrorCanvas);
+    relaxedPlay = services::RelaxedPlayOn(engine);
     highScore = services::ReadBestScore(engine);
     services::FindTimer(engine, timerIcon, timerBar, timerText);
     if (core::ObjectRef strip = engine.Find("PlayersObject")) playersObject = strip;

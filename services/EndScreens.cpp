@@ -4,17 +4,26 @@
 #include "core/NumberText.hpp"
 #include "core/ScriptSteps.hpp"
 #include "services/Interstitial.hpp"
+#include "services/RelaxedPlay.hpp"
 
 namespace services {
 
-std::string BestScoreKey(const std::string& sceneName) { return sceneName + "HighScore"; }
+std::string BestScoreKey(const std::string& sceneName, bool relaxed) {
+    return sceneName + "HighScore" + (relaxed ? kRelaxedBestScoreSuffix : "");
+}
 
-float ReadBestScore(core::Engine& engine) { return engine.Prefs().GetFloat(BestScoreKey(engine.SceneName()), 0.0f); }
+namespace {
+std::string BestScoreKeyOfThisGame(core::Engine& engine) {
+    return BestScoreKey(engine.SceneName(), RelaxedPlayOn(engine));
+}
+}  // namespace
+
+float ReadBestScore(core::Engine& engine) { return engine.Prefs().GetFloat(BestScoreKeyOfThisGame(engine), 0.0f); }
 
 void StoreBestScore(core::Engine& engine, float score, float& highScore) {
     if (!(score > highScore)) return;
     highScore = score;
-    engine.Prefs().SetFloat(BestScoreKey(engine.SceneName()), score);
+    engine.Prefs().SetFloat(BestScoreKeyOfThisGame(engine), score);
 }
 
 core::Object* OpenEndScreen(core::Engine& engine, core::ObjectRef screen, Ending ending, float score,

@@ -11,12 +11,14 @@ namespace services {
 
 enum class Ending { GameOver, Victory };
 
-// The key of a scene's best score: "QB_Game1" keeps it under "QB_Game1HighScore". Read and
-// written under this one key.
-std::string BestScoreKey(const std::string& sceneName);
-// The best score stored for the current scene, 0 when there is none.
+// The key of a scene's best score: "QB_Game1" keeps it under "QB_Game1HighScore", and its best
+// of relaxed play apart, under "QB_Game1HighScoreSantai", which opens no level (the level-select
+// screens read the normal keys). Read and written under this one key.
+std::string BestScoreKey(const std::string& sceneName, bool relaxed = false);
+// The best score stored for the current scene, in the current mode of play, 0 when there is none.
 float ReadBestScore(core::Engine& engine);
-// Raises `highScore` to `score` and stores it under the current scene's key, only when higher.
+// Raises `highScore` to `score` and stores it under the current scene's key for the current mode
+// of play, only when higher.
 void StoreBestScore(core::Engine& engine, float score, float& highScore);
 
 // Shows an end screen titled "Tamat" or "Tahniah" on its "TextTitle" and fills its score lines

@@ -1,4 +1,5 @@
-// The navigation, pause, music, sound-toggle and play-sound scripts, for scene files.
+// The navigation, pause, music, sound-toggle, relaxed-play toggle and play-sound scripts, for
+// scene files.
 #include "services/RegisterNavigationAndSound.hpp"
 
 #include "services/CancelButtons.hpp"
@@ -9,6 +10,7 @@
 #include "services/KUVGlobalMusic.hpp"
 #include "services/KUVLoadLevel.hpp"
 #include "services/KUVToggleSound.hpp"
+#include "services/RelaxedPlayToggle.hpp"
 #include "services/ZEVGlobalMusic.hpp"
 #include "services/ZEVLoadLevel.hpp"
 #include "services/ZEVPause.hpp"
@@ -28,6 +30,7 @@ void RegisterNavigationAndSound(core::ScriptRegistry& registry) {
     registry.Add(Zevrana::Types::ZEVToggleSound::Type());
     registry.Add(Dorlune::Types::DORToggleSound::Type());
     registry.Add(Kuvesta::Types::KUVToggleSound::Type());
+    registry.Add(RelaxedPlayToggle::Type());
     registry.Add(Zevrana::ZEVPlaySound::Type());
     registry.Add(Dorlune::DORPlaySound::Type());
     registry.Add(CancelButtons::Type());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/Engine.hpp"
+#include "services/ToggleLook.hpp"
 
 namespace services {
 
@@ -40,9 +41,7 @@ public:
         FindSoundObject();
         GetEngine().Prefs().SetFloat(playerPref, currentState);
         if (auto* image = GetObject().template Get<core::Image>()) {
-            // The drawing material's colour is white: only the opacity tells on from off.
-            image->color = {1.0f, 1.0f, 1.0f, currentState == volumeOn ? 1.0f : 0.5f};
-            if (pictureOff) image->picture = currentState == volumeOn ? pictureOn_ : pictureOff;
+            ShowToggleState(*image, currentState == volumeOn, pictureOn_, pictureOff);
         }
         if (auto* source = SoundSourceOf()) source->volume = currentState;
         GetEngine().SetListenerVolume(currentState);

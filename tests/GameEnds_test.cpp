@@ -1,5 +1,6 @@
 // The end screens of every game controller: the same titles, score lines and best-score key
-// whichever game ends, a better score stored and a worse one not.
+// whichever game ends, a better score stored and a worse one not; in relaxed play, the best of
+// relaxed play, under its own key.
 #include <gtest/gtest.h>
 
 #include "app/Scripts.hpp"
@@ -7,6 +8,7 @@
 #include "core/testing/EngineFixture.hpp"
 #include "matching/KUVGameController.hpp"
 #include "quiz/ZEVGameController.hpp"
+#include "services/RelaxedPlay.hpp"
 #include "words/DORGameController.hpp"
 
 namespace {
@@ -76,6 +78,27 @@ TYPED_TEST(GameEndTest, BothEndingsShowTheirTitleAndScoresAndKeepTheBestUnderThe
         EXPECT_EQ(this->TextOf(screen + "/ScoreTexts/TextScore"), "Skor " + core::FormatNumber(k.score));
         EXPECT_EQ(this->TextOf(screen + "/ScoreTexts/TextHighScore"), "Skor Tertinggi " + core::FormatNumber(k.stored));
         EXPECT_EQ(this->engine.Prefs().GetFloat("QB_GameUjiHighScore"), k.stored) << k.score;
+    }
+}
+
+TYPED_TEST(GameEndTest, InRelaxedPlayTheEndScreenShowsAndKeepsTheRelaxedBestAndLeavesTheNormalOne) {
+    services::SetRelaxedPlay(this->engine, true);
+    this->engine.Prefs().SetFloat("QB_GameUjiHighScore", 1500);
+    struct Case {
+        bool victory;
+        float score;
+        float best;  // shown and kept for relaxed play
+    } cases[] = {{true, 800, 800}, {false, 600, 800}, {true, 2000, 2000}};
+    for (const auto& k : cases) {
+        auto& c = this->Load();
+        core::testing::StepFrames(this->engine, 1);
+        TypeParam::SetScore(c, k.score);
+        c.StartRoutine(k.victory ? c.Victory(0.0f) : c.GameOver(0.0f));
+        core::testing::StepFrames(this->engine, 2);
+        const std::string screen = k.victory ? "Victory" : "GameOver";
+        EXPECT_EQ(this->TextOf(screen + "/ScoreTexts/TextHighScore"), "Skor Tertinggi " + core::FormatNumber(k.best));
+        EXPECT_EQ(this->engine.Prefs().GetFloat("QB_GameUjiHighScoreSantai"), k.best) << k.score;
+        EXPECT_EQ(this->engine.Prefs().GetFloat("QB_GameUjiHighScore"), 1500.0f) << k.score;
     }
 }
 

@@ -1,6 +1,7 @@
 // The menu screens on the real scene files: from the start menu to every level-select screen by
 // pointer and by keyboard, levels opened by stored best scores, the sound toggle remembered,
-// one music track across screens, the back key, and levels that are not built yet.
+// the relaxed-play toggle, one music track across screens, the back key, and levels that are
+// not built yet.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -162,6 +163,29 @@ TEST_F(MenuTest, TheSoundToggleIsRememberedByTheNextScreenAndTheNextLaunch) {
     ASSERT_EQ(engine.SceneName(), "QB_LevelSelectQuiz");
     EXPECT_FLOAT_EQ(engine.Find("Canvas/ButtonBunyi")->Get<core::Image>()->color.a, 0.5f);
     EXPECT_FLOAT_EQ(music->Get<core::SoundSource>()->volume, 0.0f);
+}
+
+TEST_F(MenuTest, TheRelaxedPlayToggleSwitchesTheSettingShowsItAndIsRememberedByTheNextVisit) {
+    Load("QB_StartMenu");
+    const char* const toggle = "Canvas/ButtonSantai";
+    struct Case {
+        float stored;
+        const char* picture;  // a tortoise while on, a stopwatch while off
+        float opacity;
+    } cases[] = {{1, "UI/kura-kura", 1}, {0, "UI/jam-randik", 0.5f}};
+    EXPECT_EQ(engine.Find(toggle)->Get<core::Image>()->picture.key, "UI/jam-randik");  // off at first
+    EXPECT_FALSE(engine.Prefs().HasKey("RelaxedPlay"));
+    for (const auto& k : cases) {
+        Click(toggle);
+        EXPECT_EQ(engine.Prefs().GetFloat("RelaxedPlay", -1), k.stored);
+        const core::Image& image = *engine.Find(toggle)->Get<core::Image>();
+        EXPECT_EQ(image.picture.key, k.picture);
+        EXPECT_FLOAT_EQ(image.color.a, k.opacity);
+    }
+    Click(toggle);
+    Load("QB_StartMenu");
+    EXPECT_EQ(engine.Find(toggle)->Get<core::Image>()->picture.key, "UI/kura-kura");
+    EXPECT_EQ(engine.Find("Canvas/ButtonSantai/Text")->Get<core::Text>()->text, "Main santai");
 }
 
 TEST_F(MenuTest, OneMusicObjectPlaysOnAcrossFiveSceneLoadsWithoutRestarting) {

@@ -36,6 +36,9 @@ public:
     float time = 10.0f;
     float timeLeft = 0.0f;
     bool timeRunning = false;
+    // Relaxed play, read at scene start: the level's clock stays full and never runs out, and a
+    // hint costs no time. Scores owe nothing to time, so they stay comparable.
+    bool relaxedPlay = false;
     core::ObjectRef timerIcon;
     core::Ref<core::Image> timerBar;
     core::Ref<core::Text> timerText;
@@ -67,6 +70,8 @@ public:
     core::ObjectRef buttonBeforePause;
     bool isSwapping = false;
     std::int32_t index = 0;  // a working counter shared by several steps, as the rules use it
+
+    static constexpr float kHintPrice = 15.0f;  // seconds off the clock, as the hint button says
 
     void OnCreate() override;
     void OnSceneStart() override;

@@ -5,6 +5,7 @@
 #include "services/GameCursor.hpp"
 #include "services/GameTimer.hpp"
 #include "services/PauseSteps.hpp"
+#include "services/RelaxedPlay.hpp"
 #include "services/ScoreCount.hpp"
 #include "words/DORGameController.hpp"
 
@@ -21,7 +22,7 @@ void DORGameController::OnFrame() {
         return;
     }
     if (core::Object* marker = cursor.Get()) services::UpdateCursor(engine, *marker, eventSystem);
-    if (timeLeft > 0.0f && timeRunning) timeLeft -= dt;
+    if (timeLeft > 0.0f && timeRunning) timeLeft -= services::ClockLoss(relaxedPlay, dt);
     UpdateTime();
     if (input.GetButtonDown(pauseButton)) {
         if (isPaused) {
@@ -34,8 +35,12 @@ void DORGameController::OnFrame() {
 
 void DORGameController::UpdateTime() {
     if (!timerIcon) return;
-    services::ShowTimeLeft(timerBar, timerText, timeLeft, time + time);
-    if (timeLeft <= 0.0f) {
+    if (relaxedPlay) {
+        services::ShowRelaxedTimer(timerIcon, timerBar, timerText);
+    } else {
+        services::ShowTimeLeft(timerBar, timerText, timeLeft, time + time);
+    }
+    if (services::TimeIsUp(relaxedPlay, timeLeft)) {
         if (core::Text* hint = textHintObject.Get()) hint->text = completeWord;
         StartRoutine(GameOver(2.0f));
         services::PlayTimeUp(timerIcon);
@@ -53,7 +58,7 @@ void DORGameController::ChangeScore(float changeValue) {
 }
 
 void DORGameController::ShowHint() {
-    timeLeft -= 15.0f;  // the price the button names
+    timeLeft -= services::ClockLoss(relaxedPlay, kHintPrice);
     if (core::Text* hint = textHintObject.Get()) hint->text = completeWord;
     core::SetShown(buttonHint.GetObject(), false);
 }

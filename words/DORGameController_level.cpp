@@ -6,6 +6,7 @@
 #include "services/AdvertUnits.hpp"
 #include "services/EndScreens.hpp"
 #include "services/GameTimer.hpp"
+#include "services/RelaxedPlay.hpp"
 #include "words/DORGameController.hpp"
 #include "words/TextUnits.hpp"
 
@@ -47,6 +48,7 @@ void DORGameController::OnSceneStart() {
     if (core::ObjectRef o = engine.Find("LevelText")) levelText = core::Ref<core::Text>(o);
     if (core::ObjectRef o = engine.Find("LettersGrid")) lettersGrid = o;
     if (core::ObjectRef o = engine.Find("LettersGrid/Letter")) letterDefault = o;
+    relaxedPlay = services::RelaxedPlayOn(engine);
     highScore = services::ReadBestScore(engine);
     services::FindTimer(engine, timerIcon, timerBar, timerText);
     if (timerIcon) {
@@ -71,7 +73,8 @@ void DORGameController::OnSceneStart() {
     if (core::ObjectRef o = engine.Find("ButtonHint")) {
         buttonHint = core::Ref<core::Button>(o);
         if (core::ObjectRef label = engine.Find("ButtonHint/Text")) buttonHintText = core::Ref<core::Text>(label);
-        if (core::Text* label = buttonHintText.Get()) label->text = "Hint (-15s)";
+        // The button names its price, which relaxed play does not ask.
+        if (core::Text* label = buttonHintText.Get()) label->text = relaxedPlay ? "Hint" : "Hint (-15s)";
         if (core::Button* button = buttonHint.Get(); button && (textHintObject || imageHintObject)) {
             button->AddListener([this] { ShowHint(); });
         }
