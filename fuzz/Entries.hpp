@@ -25,6 +25,7 @@
 #include "core/Engine.hpp"
 #include "core/Log.hpp"
 #include "core/Preferences.hpp"
+#include "core/Profiles.hpp"
 #include "core/Reflect.hpp"
 #include "core/Resources.hpp"
 #include "quiz/QuestionBankReader.hpp"
@@ -220,6 +221,36 @@ inline std::string LoadPreferences(std::string_view input) {
     return {};
 }
 
+// The children's profiles file as the app reads it at start-up: never more than six children, no
+// id twice, every name kept as the editor would keep it; a child added is written so that the
+// file reads back the same, without a message.
+inline std::string LoadProfiles(std::string_view text) {
+    const std::filesystem::path path = Scratch::Write("profiles.json", text);
+    core::Log log;
+    core::Profiles profiles(path, log);
+    if (profiles.Children().size() > core::Profiles::kMaxChildren) return "more than six children were read";
+    for (std::size_t i = 0; i < profiles.Children().size(); ++i) {
+        const core::ChildProfile& c = profiles.Children()[i];
+        if (c.id <= 0) return "a child without an id was read";
+        if (c.name.empty() || core::Profiles::CleanName(c.name) != c.name) return "a name was read as the editor would not keep it";
+        for (std::size_t j = 0; j < i; ++j) {
+            if (profiles.Children()[j].id == c.id) return "two children with one id were read";
+        }
+    }
+    for (const core::LogLine& line : log.Lines()) {
+        if (!OneLine(line.text)) return "a message is not one line: " + line.text;
+    }
+    core::MemoryPreferences store;
+    const std::size_t before = profiles.Children().size();
+    if (profiles.Add("Anak", "Images/kucing", store) == 0 && before < core::Profiles::kMaxChildren)
+        return "a child could not be added beside fewer than six";
+    core::Log again;
+    core::Profiles reread(path, again);
+    if (reread.Children().size() != profiles.Children().size()) return "the file written does not read back as it was";
+    if (!again.Lines().empty()) return "the file written reads with a message: " + again.Lines().front().text;
+    return {};
+}
+
 // An --input script read at once, then its first frames fed into an engine as a headless run
 // does. Its dump lines are never written: they name files.
 inline std::string ParseInputScript(std::string_view text) {
@@ -284,6 +315,7 @@ struct Target {
 inline constexpr Target kTargets[] = {
     {"bank", &ReadBank},        {"scene", &LoadScene},           {"prefs", &LoadPreferences},
     {"input", &ParseInputScript}, {"bank_csv", &WriteBankFromCsv}, {"bank_json", &WriteBankFromJson},
+    {"profiles", &LoadProfiles},
 };
 
 inline Entry EntryNamed(std::string_view name) {
