@@ -34,7 +34,7 @@ void DORGameController::OnFrame() {
 
 void DORGameController::UpdateTime() {
     if (!timerIcon) return;
-    services::ShowTimeLeft(timerBar, timerText, timeLeft, time + time);
+    services::ShowTimeLeft(timerBar, timerText, timeLeft, services::WholeClock(time));
     if (timeLeft <= 0.0f) {
         if (core::Text* hint = textHintObject.Get()) hint->text = completeWord;
         StartRoutine(GameOver(2.0f));
