@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "core/Engine.hpp"
+#include "core/SceneFile.hpp"
 #include "core/testing/EngineFixture.hpp"
 #include "core/testing/Recorder.hpp"
 
@@ -281,6 +282,27 @@ TEST_F(ObjectFindTest, EngineFindSeesShownObjectsAndMatchesAPathAtAnyDepth) {
     engine.Find("Canvas/Hud")->SetActive(false);
     EXPECT_EQ(PathOf(engine.Find("TimerIcon/Bar")), "(none)");
     EXPECT_EQ(PathOf(engine.Find("Bar")), "Canvas/Menu/Bar");
+}
+
+// A scene read without starting it (the content check) is looked up the same way, among its
+// own objects only, while the current scene goes on being found by Find.
+TEST_F(ObjectFindTest, FindStagedLooksAmongTheStagedSceneAlone) {
+    engine.GetResources().AddSceneText("Next", R"({"objects": [
+        {"name": "Grid", "children": [{"name": "Letter"}, {"name": "Bar", "active": false}]}]})");
+    World& world = engine.GetWorld();
+    world.BeginStaging();
+    BuildScene(engine, "Next");
+    auto staged = [&](const char* query) {
+        Object* o = world.FindStaged(query);
+        return o ? o->Path() : std::string("(none)");
+    };
+    EXPECT_EQ(staged("Grid/Letter"), "Grid/Letter");
+    EXPECT_EQ(staged("/Grid/Letter"), "Grid/Letter");
+    EXPECT_EQ(staged("Bar"), "(none)");         // hidden, and the current scene's is not looked at
+    EXPECT_EQ(staged("Popup/Bar"), "(none)");
+    EXPECT_EQ(PathOf(engine.Find("Letter")), "(none)");
+    EXPECT_EQ(PathOf(engine.Find("Popup/Bar")), "Popup/Bar");
+    world.DiscardStaged();
 }
 
 TEST_F(ObjectFindTest, ObjectFindLooksBelowTheObjectShownOrHidden) {

@@ -151,4 +151,18 @@ bool Resources::HasScene(const std::string& name) const {
     return sceneTexts_.count(name) || sceneFiles_.count(name);
 }
 
+namespace {
+std::vector<std::string> NamesOf(const std::map<std::string, std::string>& texts,
+                                 const std::map<std::string, fs::path>& files) {
+    std::set<std::string> names;
+    for (const auto& [name, text] : texts) names.insert(name);
+    for (const auto& [name, file] : files) names.insert(name);
+    return {names.begin(), names.end()};
+}
+}  // namespace
+
+std::vector<std::string> Resources::SceneNames() const { return NamesOf(sceneTexts_, sceneFiles_); }
+
+std::vector<std::string> Resources::DataKeys() const { return NamesOf(dataTexts_, dataFiles_); }
+
 }  // namespace core

@@ -55,6 +55,9 @@ public:
     std::optional<Document> Scene(const std::string& name) const;
     std::optional<Document> Prefab(const std::string& name) const;
     bool HasScene(const std::string& name) const;
+    // Every scene name and every data key, from files and in-memory texts alike, in order.
+    std::vector<std::string> SceneNames() const;
+    std::vector<std::string> DataKeys() const;
     // Data files (question banks and the like) by key, read when asked for.
     void AddDataText(const std::string& key, std::string text);
     std::optional<Document> Data(const std::string& key) const;

@@ -2,6 +2,10 @@
 #include "core/Resources.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "core/Reflect.hpp"
 
@@ -41,6 +45,27 @@ TEST(Resources, ACopyHoldsTheWholeIndexAndItsOwnClips) {
     assigned = copy;
     EXPECT_EQ(assigned.Clip("Pop").length, 2.0f);
     EXPECT_NE(&assigned.Clip("Pop"), &copy.Clip("Pop"));
+}
+
+// The content checks walk every scene and every data file: files and in-memory texts, each name
+// once, whatever its folder's depth.
+TEST(Resources, ListsEverySceneAndDataKeyOnce) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("bijak-resources-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "scenes" / "templates");
+    std::filesystem::create_directories(root / "data" / "Banks" / "Kategori");
+    for (const char* file : {"scenes/B.json", "scenes/templates/T.json", "scenes/notes.txt", "data/Banks/Q.xml",
+                             "data/Banks/Kategori/K.xml", "data/Adverts.json"}) {
+        std::ofstream(root / file) << "{}";
+    }
+    Resources r;
+    r.IndexFolder(root);
+    r.AddSceneText("A", "{}");
+    r.AddSceneText("B", "{}");
+    r.AddDataText("Banks/M", "<q/>");
+    EXPECT_EQ(r.SceneNames(), (std::vector<std::string>{"A", "B", "templates/T"}));
+    EXPECT_EQ(r.DataKeys(), (std::vector<std::string>{"Adverts", "Banks/Kategori/K", "Banks/M", "Banks/Q"}));
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -207,7 +207,11 @@ bool MatchesPathUpwards(const Object& o, const std::vector<std::string_view>& na
 }
 }  // namespace
 
-Object* World::Find(std::string_view nameOrPath) const {
+Object* World::Find(std::string_view nameOrPath) const { return FindIn(false, nameOrPath); }
+
+Object* World::FindStaged(std::string_view nameOrPath) const { return FindIn(true, nameOrPath); }
+
+Object* World::FindIn(bool staged, std::string_view nameOrPath) const {
     bool anchored = !nameOrPath.empty() && nameOrPath.front() == '/';
     std::vector<std::string_view> names;
     std::string_view rest = nameOrPath;
@@ -219,10 +223,15 @@ Object* World::Find(std::string_view nameOrPath) const {
     }
     if (names.empty()) return nullptr;
     Object* found = nullptr;
-    ForEach([&](Object& o) {
+    auto visit = [&](Object& o) {
         if (found || o.removing_ || o.Name() != names.back()) return;
         if (o.ActiveInHierarchy() && MatchesPathUpwards(o, names, anchored)) found = &o;
-    });
+    };
+    if (staged) {
+        PreOrder(stagedRoots_, visit);
+    } else {
+        ForEach(visit);
+    }
     return found;
 }
 

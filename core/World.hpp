@@ -40,6 +40,8 @@ public:
     // Look-ups among shown objects, in tree order: a bare name, or a slash path of names
     // ("TimerIcon/Bar", a leading slash anchors it at a root).
     Object* Find(std::string_view nameOrPath) const;
+    // Find among the staged objects: a scene read without starting it (tools, tests).
+    Object* FindStaged(std::string_view nameOrPath) const;
     Object* FindWithTag(std::string_view tag) const;
     std::vector<Object*> FindAllWithTag(std::string_view tag) const;
     // Every object, shown or hidden, in tree order: the scene first, then the survivors.
@@ -82,6 +84,7 @@ private:
         std::unique_ptr<Object> object;
         std::uint32_t generation = 1;
     };
+    Object* FindIn(bool staged, std::string_view nameOrPath) const;
     Object& Allocate(std::string name);
     void Free(Object& object);
     void Activate(Object& object);    // creation + enable hooks of a subtree that became shown

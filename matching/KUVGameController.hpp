@@ -65,6 +65,12 @@ public:
     std::int32_t index = 0;  // a working position in the pair list, as the rules use it
 
     static constexpr float kWrongPairPenalty = 3.0f;
+    // The wait between the last match of a level and the next level (or the victory), which
+    // the clock counts.
+    static constexpr float kLevelUpDelay = 0.5f;
+
+    // The pairs of the level after one of `count` pairs: `increase` more, at most `maximum`.
+    static std::int32_t NextPairsCount(std::int32_t count, std::int32_t increase, std::int32_t maximum);
 
     void OnSceneStart() override;
     // Drops the held advert and loads the next one, for the end of the game.

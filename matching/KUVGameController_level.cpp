@@ -34,7 +34,7 @@ void KUVGameController::OnSceneStart() {
         if (engine.GetInput().deviceKind != core::DeviceKind::Handheld) cursor = o;
         o->SetActive(false);
     }
-    timeLeft = time + time;
+    timeLeft = services::WholeClock(time);
     if (core::ObjectRef o = engine.FindWithTag(soundSourceTag)) soundSource = o;
 
     if (!pairs) pairs = std::make_shared<std::vector<core::PictureRef>>();

@@ -65,7 +65,7 @@ void KUVGameController::SelectObject(core::ObjectRef b) {
         if (auto* button = b->Get<core::Button>()) button->RemoveAllListeners();
         PlaySound(soundCorrect);
         pairsLeft -= 1;
-        if (pairsLeft <= 0) StartRoutine("LevelUp", 0.5f);
+        if (pairsLeft <= 0) StartRoutine("LevelUp", kLevelUpDelay);
     } else {
         timeLeft -= services::ClockLoss(relaxedPlay, kWrongPairPenalty);
         if (animated) {
@@ -86,13 +86,17 @@ void KUVGameController::UpdateTime() {
     if (relaxedPlay) {
         services::ShowRelaxedTimer(timerIcon, timerBar, timerText);
     } else {
-        services::ShowTimeLeft(timerBar, timerText, timeLeft, time + time);
+        services::ShowTimeLeft(timerBar, timerText, timeLeft, services::WholeClock(time));
     }
     if (services::TimeIsUp(relaxedPlay, timeLeft)) {
         StartRoutine(GameOver(0.5f));
         services::PlayTimeUp(timerIcon);
         PlaySound(soundTimeUp);
     }
+}
+
+std::int32_t KUVGameController::NextPairsCount(std::int32_t count, std::int32_t increase, std::int32_t maximum) {
+    return std::clamp(count + increase, 0, std::max(0, maximum));
 }
 
 core::Routine KUVGameController::LevelUp(float delay) {
@@ -102,7 +106,7 @@ core::Routine KUVGameController::LevelUp(float delay) {
     if (currentPair < static_cast<std::int32_t>(pairs->size()) ||
         currentPair < static_cast<std::int32_t>(pairsTextText->size())) {
         currentLevel += 1;
-        pairsCount = std::clamp(pairsCount + pairsIncrease, 0, std::max(0, pairsMaximum));
+        pairsCount = NextPairsCount(pairsCount, pairsIncrease, pairsMaximum);
         PlaySound(soundLevelUp);
         if (pairsType == "ImageText") {
             UpdateLevel();

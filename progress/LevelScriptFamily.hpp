@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 
 #include "core/Engine.hpp"
@@ -16,16 +17,36 @@ struct UnlockKey {
     int opens;
 };
 
+// What every level-select script has, whatever its screen: the keys it reads, the score that
+// opens a key's buttons, and the names of its buttons. The content checks ask it.
+class LevelSelect : public core::Script {
+public:
+    std::int32_t levelScore;
+
+    // The keys, from the highest level down; the screen has a button more than keys.
+    virtual std::span<const UnlockKey> Keys() const = 0;
+    // Whether a stored best score opens the buttons of its key, on a screen of this threshold.
+    static bool Opens(float bestScore, std::int32_t levelScore) { return bestScore >= static_cast<float>(levelScore); }
+    bool Opens(float bestScore) const { return Opens(bestScore, levelScore); }
+    // Button n of the screen, found by this name: Button1 is always open.
+    static std::string ButtonName(int n) { return "Button" + std::to_string(n); }
+
+protected:
+    explicit LevelSelect(std::int32_t threshold) : levelScore(threshold) {}
+};
+
 template <class Member, int LastButton, int Threshold, std::size_t KeyCount>
-class LevelScriptFamily : public core::Script {
+class LevelScriptFamily : public LevelSelect {
 public:
     std::array<core::Ref<core::Button>, LastButton - 1> buttons;  // Button2 onward
-    std::int32_t levelScore = Threshold;
+
+    LevelScriptFamily() : LevelSelect(Threshold) {}
+
+    std::span<const UnlockKey> Keys() const override { return Member::kKeys; }
 
     void OnSceneStart() override {
         for (int n = 2; n <= LastButton; ++n) {
-            buttons[static_cast<std::size_t>(n - 2)] =
-                core::Ref<core::Button>(GetEngine().Find("Button" + std::to_string(n)));
+            buttons[static_cast<std::size_t>(n - 2)] = core::Ref<core::Button>(GetEngine().Find(ButtonName(n)));
         }
         for (const auto& b : buttons) ShowLock(b, b && !b->interactable);
     }
@@ -33,7 +54,7 @@ public:
     // The first key, from the highest level down, that reaches the threshold opens its buttons.
     void UnlockTest() {
         for (const UnlockKey& k : Member::kKeys) {
-            if (GetEngine().Prefs().GetFloat(k.key, 0.0f) >= static_cast<float>(levelScore)) {
+            if (Opens(GetEngine().Prefs().GetFloat(k.key, 0.0f))) {
                 for (int i = 0; i < k.opens; ++i) {
                     const auto& button = buttons[static_cast<std::size_t>(i)];
                     if (auto* b = button.Get()) b->interactable = true;

@@ -156,6 +156,13 @@ private:
     services::InterstitialAd _interstitialAd;  // the advert loaded for the end of the game
 };
 
+// The question the cycle asks after the one at `current` (an index of the bank, which may lie
+// before its start or past its end): the next one, or, once the player's group of the current
+// bonus level is complete, the first one worth more than that level. Past the end: the quiz is
+// over. The bank is in the order the quiz asks it.
+std::int32_t NextQuestion(const std::vector<std::shared_ptr<Types::Question>>* bank, std::int32_t current,
+                          bool levelComplete);
+
 // The seconds a question gives to answer it.
 float TimeAllowed(const Types::Question& q);
 

@@ -24,6 +24,24 @@ Types::Player* ZEVGameController::CurrentPlayer() {
     return &players[static_cast<std::size_t>(currentPlayer)];
 }
 
+std::int32_t NextQuestion(const std::vector<std::shared_ptr<Types::Question>>* bank, std::int32_t current,
+                          bool levelComplete) {
+    const std::int32_t bankSize = bank ? static_cast<std::int32_t>(bank->size()) : 0;
+    auto at = [&](std::int32_t i) { return (*bank)[static_cast<std::size_t>(i)].get(); };
+    // The bonus of the level being left; before the first question or past the last, every
+    // question is worth more.
+    const float levelBonus = levelComplete && current >= 0 && current < bankSize
+                                 ? at(current)->bonus
+                                 : -std::numeric_limits<float>::infinity();
+    // One question further on; a first question set at the top of the whole numbers stays there,
+    // past the end of any bank, and the quiz ends.
+    std::int32_t next = current < std::numeric_limits<std::int32_t>::max() ? current + 1 : current;
+    if (!levelComplete) return next;
+    // The level is complete: skip what is left of it, to the first question worth more.
+    while (next < bankSize && next >= 0 && at(next)->bonus <= levelBonus) next += 1;
+    return next;
+}
+
 float TimeAllowed(const Types::Question& q) {
     // Twice the bank's time; a time too long to double is the longest there is, not infinity,
     // so that the timer's bar stays a fraction.
@@ -74,32 +92,13 @@ core::Routine ZEVGameController::AskQuestion(bool animateQuestion) {
     if (isGameOver) co_return;
     askingQuestion = true;
     const std::int32_t bankSize = questions ? static_cast<std::int32_t>(questions->size()) : 0;
-    // One question further on; a first question set at the top of the whole numbers stays there,
-    // past the end of any bank, and the quiz ends.
-    auto pickNext = [this] {
-        if (currentQuestion < std::numeric_limits<std::int32_t>::max()) currentQuestion += 1;
-    };
-    if (questionCount < questionsPerGroup) {
-        pickNext();
-        if (animationQuestion) {
-            core::PlayClipOn(questionObject, animationQuestion);
-            co_await core::WaitSeconds{HalfPanelClip(questionObject.Get())};
-        }
-    } else {
-        // The level is complete: skip what is left of it, to the first question worth more.
-        const Types::Question* last = CurrentQuestion();
-        float levelBonus = last ? last->bonus : -std::numeric_limits<float>::infinity();
-        pickNext();
-        while (currentQuestion < bankSize && currentQuestion >= 0 &&
-               (*questions)[static_cast<std::size_t>(currentQuestion)]->bonus <= levelBonus) {
-            currentQuestion += 1;
-        }
-        if (animationQuestion) {
-            core::PlayClipOn(questionObject, animationQuestion);
-            co_await core::WaitSeconds{HalfPanelClip(questionObject.Get())};
-        }
-        questionCount = 0;
+    const bool levelComplete = questionCount >= questionsPerGroup;
+    currentQuestion = NextQuestion(questions.get(), currentQuestion, levelComplete);
+    if (animationQuestion) {
+        core::PlayClipOn(questionObject, animationQuestion);
+        co_await core::WaitSeconds{HalfPanelClip(questionObject.Get())};
     }
+    if (levelComplete) questionCount = 0;
     // A first question set before the start of the bank begins at its first question.
     if (currentQuestion < 0) currentQuestion = 0;
 

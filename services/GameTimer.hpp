@@ -16,6 +16,10 @@ void FindTimer(core::Engine& engine, core::ObjectRef& timerIcon, core::Ref<core:
 void ShowTimeLeft(const core::Ref<core::Image>& timerBar, const core::Ref<core::Text>& timerText, float timeLeft,
                   float fullTime);
 
+// The clock of the word and matching games: twice the seconds of their `time` field, given once
+// for the whole game and never refilled.
+inline float WholeClock(float time) { return time + time; }
+
 // The time-up: the icon plays its default clip.
 void PlayTimeUp(core::ObjectRef timerIcon);
 

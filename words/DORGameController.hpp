@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Engine.hpp"
 #include "services/Interstitial.hpp"
@@ -100,8 +101,17 @@ public:
     // The number of tiles an entry makes: one a 16-bit text unit for a word, one a word for a
     // sentence (every space counts).
     static std::int32_t EntrySize(const std::string& text);
+    // The tiles a level lays out for an entry: one a 16-bit text unit of a word, one a word of a
+    // sentence (the text between spaces: a space at the start or two in a row make an empty
+    // tile, a space at the end none).
+    static std::vector<std::string> EntryTiles(const std::string& text);
     // The text of a tile: its "Text" label.
     static std::string TileText(const core::Object& tile);
+    // The game's own waits around each entry, which its clock counts: the tiles' spawn clip
+    // before they take taps, and the clip of a right answer before the next entry. Both are the
+    // clips of the tile template; without an animation player, half a second each.
+    static float SpawnSeconds(core::ObjectRef letter);
+    static float CorrectSeconds(core::ObjectRef letter);
 
 private:
     core::Routine SwapLetters(core::ObjectRef firstLetter, core::Vec2 firstTarget, core::ObjectRef secondLetter,
@@ -115,7 +125,7 @@ private:
     void Scramble();
     // The shown tiles' texts in child order, an empty tile read as one space.
     std::u16string ShownUnits() const;
-    float ClipLength(core::ObjectRef o, const char* clip, float otherwise) const;
+    static float ClipLength(core::ObjectRef o, const char* clip, float otherwise);
     void PlayClip(core::ObjectRef o, const char* clip) const;
     void PlaySound(const core::SoundRef& clip) const;
 

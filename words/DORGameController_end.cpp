@@ -38,7 +38,7 @@ void DORGameController::UpdateTime() {
     if (relaxedPlay) {
         services::ShowRelaxedTimer(timerIcon, timerBar, timerText);
     } else {
-        services::ShowTimeLeft(timerBar, timerText, timeLeft, time + time);
+        services::ShowTimeLeft(timerBar, timerText, timeLeft, services::WholeClock(time));
     }
     if (services::TimeIsUp(relaxedPlay, timeLeft)) {
         if (core::Text* hint = textHintObject.Get()) hint->text = completeWord;

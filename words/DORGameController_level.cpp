@@ -20,6 +20,22 @@ std::int32_t DORGameController::EntrySize(const std::string& text) {
     return static_cast<std::int32_t>(ToUnits(text).size());
 }
 
+std::vector<std::string> DORGameController::EntryTiles(const std::string& text) {
+    std::vector<std::string> tiles;
+    if (text.find(' ') == std::string::npos) {
+        for (char16_t unit : ToUnits(text)) tiles.push_back(FromUnits(std::u16string(1, unit)));
+        return tiles;
+    }
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t space = text.find(' ', at);
+        if (space == std::string::npos) space = text.size();
+        tiles.push_back(text.substr(at, space - at));
+        at = space + 1;
+    }
+    return tiles;
+}
+
 std::string DORGameController::TileText(const core::Object& tile) {
     core::Object* label = tile.Find("Text");
     core::Text* text = label ? label->Get<core::Text>() : nullptr;
@@ -57,7 +73,7 @@ void DORGameController::OnSceneStart() {
             o->SetActive(false);
         }
     }
-    timeLeft = time + time;
+    timeLeft = services::WholeClock(time);
     if (core::ObjectRef o = engine.Find("Cursor")) {
         cursor = o;
         o->SetActive(false);
@@ -142,19 +158,12 @@ core::Routine DORGameController::UpdateLevel() {
     if (found) {
         Types::WordWithHints& entry = list[static_cast<std::size_t>(index)];
         const std::string t = entry.word;
+        const std::vector<std::string> tiles = EntryTiles(t);
+        for (const std::string& tile : tiles) MakeTile(tile);
         if (wordsInSentence < 2) {
-            for (char16_t unit : ToUnits(t)) MakeTile(FromUnits(std::u16string(1, unit)));
             currentWord = t;
         } else {
-            std::size_t at = 0;
-            while (at < t.size()) {
-                std::size_t space = t.find(' ', at);
-                if (space == std::string::npos) space = t.size();
-                std::string word = t.substr(at, space - at);
-                MakeTile(word);
-                currentWord += word;
-                at = space + 1;
-            }
+            for (const std::string& word : tiles) currentWord += word;
             if (core::Object* grid = lettersGrid.Get()) {
                 if (auto* layout = grid->Get<core::GridLayout>()) {
                     const auto length = static_cast<std::int32_t>(ToUnits(currentWord).size());
@@ -169,7 +178,7 @@ core::Routine DORGameController::UpdateLevel() {
         wordFoundIndex = index;
     }
 
-    co_await core::WaitSeconds{ClipLength(letterDefault, "LetterSpawn", 0.5f)};
+    co_await core::WaitSeconds{SpawnSeconds(letterDefault)};
 
     if (core::Object* grid = lettersGrid.Get()) {
         for (core::Object* child : grid->Children()) {
@@ -236,10 +245,14 @@ std::u16string DORGameController::ShownUnits() const {
     return s;
 }
 
-float DORGameController::ClipLength(core::ObjectRef o, const char* clip, float otherwise) const {
+float DORGameController::ClipLength(core::ObjectRef o, const char* clip, float otherwise) {
     auto* player = o ? o->Get<core::AnimationPlayer>() : nullptr;
     return player ? player->ClipLength(clip) : otherwise;
 }
+
+float DORGameController::SpawnSeconds(core::ObjectRef letter) { return ClipLength(letter, "LetterSpawn", 0.5f); }
+
+float DORGameController::CorrectSeconds(core::ObjectRef letter) { return ClipLength(letter, "LetterCorrect", 0.5f); }
 
 void DORGameController::PlayClip(core::ObjectRef o, const char* clip) const {
     if (auto* player = o ? o->Get<core::AnimationPlayer>() : nullptr) player->Play(clip);

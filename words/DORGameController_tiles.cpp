@@ -75,7 +75,7 @@ core::Routine DORGameController::CheckWord() {
     score += bonusPerLevel;
     UpdateScore();
     PlaySound(soundCorrect);
-    co_await core::WaitSeconds{ClipLength(letterDefault, "LetterCorrect", 0.5f)};
+    co_await core::WaitSeconds{CorrectSeconds(letterDefault)};
 
     if ((grid = lettersGrid.Get())) {
         const std::vector<core::Object*> children = grid->Children();
