@@ -1,50 +1,39 @@
-// The level-select scripts, written once: each opens the buttons of the levels up to the one
-// after the highest level whose stored best score reaches its threshold. A button's child "Lock"
-// (a padlock) shows while its level is not open.
+// The level-select scripts, written once: each opens the buttons of the levels its ladder says
+// are open (progress::OpenLevels), Button1 being level 1. A button's child "Lock" (a padlock)
+// shows while its level is not open.
 #pragma once
 
-#include <array>
 #include <string>
+#include <vector>
 
 #include "core/Engine.hpp"
+#include "progress/LevelLadder.hpp"
 
 namespace progress {
 
-// One key of the list and how many buttons, from Button2, it opens.
-struct UnlockKey {
-    const char* key;
-    int opens;
-};
-
-template <class Member, int LastButton, int Threshold, std::size_t KeyCount>
+// Member: the script class, with its ladder as `static constexpr LevelLadder kLadder`.
+template <class Member>
 class LevelScriptFamily : public core::Script {
 public:
-    std::array<core::Ref<core::Button>, LastButton - 1> buttons;  // Button2 onward
-    std::int32_t levelScore = Threshold;
+    std::vector<core::Ref<core::Button>> buttons;  // Button2 onward
 
     void OnSceneStart() override {
-        for (int n = 2; n <= LastButton; ++n) {
-            buttons[static_cast<std::size_t>(n - 2)] =
-                core::Ref<core::Button>(GetEngine().Find("Button" + std::to_string(n)));
+        buttons.clear();
+        for (std::size_t n = 2; n <= Member::kLadder.levels.size(); ++n) {
+            buttons.emplace_back(GetEngine().Find("Button" + std::to_string(n)));
         }
         for (const auto& b : buttons) ShowLock(b, b && !b->interactable);
     }
 
-    // The first key, from the highest level down, that reaches the threshold opens its buttons.
+    // Opens the buttons of the open levels; a button the scene made interactable stays so.
     void UnlockTest() {
-        for (const UnlockKey& k : Member::kKeys) {
-            if (GetEngine().Prefs().GetFloat(k.key, 0.0f) >= static_cast<float>(levelScore)) {
-                for (int i = 0; i < k.opens; ++i) {
-                    const auto& button = buttons[static_cast<std::size_t>(i)];
-                    if (auto* b = button.Get()) b->interactable = true;
-                    ShowLock(button, false);
-                }
-                return;
-            }
+        const int open = OpenLevels(GetEngine().Prefs(), Member::kLadder);
+        for (int n = 2; n <= open; ++n) {
+            const auto& button = buttons[static_cast<std::size_t>(n - 2)];
+            if (auto* b = button.Get()) b->interactable = true;
+            ShowLock(button, false);
         }
     }
-
-    static_assert(KeyCount == LastButton - 1);
 
 private:
     static void ShowLock(const core::Ref<core::Button>& button, bool locked) {
