@@ -1,4 +1,4 @@
-// The level-select, high-score and back-key scripts, for scene files.
+// The level-select, progress, high-score and back-key scripts, for scene files.
 #include "progress/Register.hpp"
 
 #include "progress/HandlingBack.hpp"
@@ -9,6 +9,7 @@
 #include "progress/LevelScriptGambar.hpp"
 #include "progress/LevelScriptSame.hpp"
 #include "progress/LevelScriptTF.hpp"
+#include "progress/ProgressRow.hpp"
 
 namespace progress {
 
@@ -19,6 +20,7 @@ void RegisterScripts(core::ScriptRegistry& registry) {
     registry.Add(LevelScriptSame::Type());
     registry.Add(LevelScriptDiff::Type());
     registry.Add(LevelScriptGambar::Type());
+    registry.Add(ProgressRow::Type());
     registry.Add(HighScore::Type());
     registry.Add(HandlingBack::Type());
 }
