@@ -183,8 +183,13 @@ void CurlDownloader::Fetch(std::shared_ptr<core::DownloadJob> job) {
     api.easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     auto started = std::chrono::steady_clock::now();
     CURLcode code = api.easy_perform(curl);
-    // Both limits end as a timeout; the one that ran out is the one the clock says.
-    bool tooLong = std::chrono::steady_clock::now() - started >= std::chrono::seconds(limits_.totalSeconds);
+    // Both limits end as a timeout; the one that ran out is the one the clock says. Silence can
+    // end a download only once it has lasted its limit, and curl may end one at its whole limit a
+    // moment before this clock reads it (seen under load: curl's "timed out after 2000
+    // milliseconds" was read here as silence).
+    const auto took = std::chrono::steady_clock::now() - started;
+    bool tooLong = took < std::chrono::seconds(limits_.silentSeconds) ||
+                   took >= std::chrono::seconds(limits_.totalSeconds) - std::chrono::milliseconds(250);
     long status = 0;
     api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     api.easy_cleanup(curl);

@@ -7,6 +7,6 @@ void LevelScript::OnSceneStart() {
 }
 
 const core::ScriptType& LevelScript::Type() {
-    static const core::ScriptType type = core::ScriptClass<LevelScript>("LevelScript").Build();
+    static const core::ScriptType type = core::ScriptClass<LevelScript>(std::string(kLadder.name)).Build();
     return type;
 }

@@ -3,19 +3,22 @@
 
 #include "progress/LevelScriptFamily.hpp"
 
-class LevelScript : public progress::LevelScriptFamily<LevelScript, 10, 1000, 9> {
+class LevelScript : public progress::LevelScriptFamily<LevelScript> {
 public:
     static const core::ScriptType& Type();
-    static constexpr progress::UnlockKey kKeys[] = {
-        {"QB_GameWord9HighScore", 9},
-        {"QB_GameWord8HighScore", 8},
-        {"QB_GameWord7HighScore", 7},
-        {"QB_GameWord6HighScore", 6},
-        {"QB_GameWord5HighScore", 5},
-        {"QB_GameWord4HighScore", 4},
-        {"QB_GameWord3HighScore", 3},
-        {"QB_GameWord2HighScore", 2},
-        {"QB_GameWordHighScore", 1},
+    // The level scenes, in the order of the buttons.
+    static constexpr const char* kLevels[] = {
+        "QB_GameWord",
+        "QB_GameWord2",
+        "QB_GameWord3",
+        "QB_GameWord4",
+        "QB_GameWord5",
+        "QB_GameWord6",
+        "QB_GameWord7",
+        "QB_GameWord8",
+        "QB_GameWord9",
+        "QB_GameWord10",
     };
+    static constexpr progress::LevelLadder kLadder{"LevelScript", kLevels, 1000.0f};
     void OnSceneStart() override;
 };

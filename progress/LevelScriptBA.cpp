@@ -6,6 +6,6 @@ void LevelScriptBA::OnSceneStart() {
 }
 
 const core::ScriptType& LevelScriptBA::Type() {
-    static const core::ScriptType type = core::ScriptClass<LevelScriptBA>("LevelScriptBA").Build();
+    static const core::ScriptType type = core::ScriptClass<LevelScriptBA>(std::string(kLadder.name)).Build();
     return type;
 }

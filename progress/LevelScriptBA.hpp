@@ -3,20 +3,23 @@
 
 #include "progress/LevelScriptFamily.hpp"
 
-class LevelScriptBA : public progress::LevelScriptFamily<LevelScriptBA, 10, 1000, 9> {
+class LevelScriptBA : public progress::LevelScriptFamily<LevelScriptBA> {
 public:
     static const core::ScriptType& Type();
-    static constexpr progress::UnlockKey kKeys[] = {
-        {"QB_GameWordBA9HighScore", 9},
-        {"QB_GameWordBA8HighScore", 8},
-        {"QB_GameWordBA7HighScore", 7},
-        {"QB_GameWordBA6HighScore", 6},
-        {"QB_GameWordBA5HighScore", 5},
-        {"QB_GameWordBA4HighScore", 4},
-        {"QB_GameWordBA3HighScore", 3},
-        {"QB_GameWordBA2HighScore", 2},
-        {"QB_GameWordBAHighScore", 1},
+    // The level scenes, in the order of the buttons.
+    static constexpr const char* kLevels[] = {
+        "QB_GameWordBA",
+        "QB_GameWordBA2",
+        "QB_GameWordBA3",
+        "QB_GameWordBA4",
+        "QB_GameWordBA5",
+        "QB_GameWordBA6",
+        "QB_GameWordBA7",
+        "QB_GameWordBA8",
+        "QB_GameWordBA9",
+        "QB_GameWordBA10",
     };
+    static constexpr progress::LevelLadder kLadder{"LevelScriptBA", kLevels, 1000.0f};
     void OnSceneStart() override;
     void OnFrame() override { UnlockTest(); }
 };

@@ -7,6 +7,6 @@ void LevelScriptDiff::OnSceneStart() {
 }
 
 const core::ScriptType& LevelScriptDiff::Type() {
-    static const core::ScriptType type = core::ScriptClass<LevelScriptDiff>("LevelScriptDiff").Build();
+    static const core::ScriptType type = core::ScriptClass<LevelScriptDiff>(std::string(kLadder.name)).Build();
     return type;
 }

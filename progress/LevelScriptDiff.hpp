@@ -3,14 +3,17 @@
 
 #include "progress/LevelScriptFamily.hpp"
 
-class LevelScriptDiff : public progress::LevelScriptFamily<LevelScriptDiff, 5, 1500, 4> {
+class LevelScriptDiff : public progress::LevelScriptFamily<LevelScriptDiff> {
 public:
     static const core::ScriptType& Type();
-    static constexpr progress::UnlockKey kKeys[] = {
-        {"QB_GameTextTextD4HighScore", 4},
-        {"QB_GameTextTextD3HighScore", 3},
-        {"QB_GameTextTextD2HighScore", 2},
-        {"QB_GameTextTextDHighScore", 1},
+    // The level scenes, in the order of the buttons.
+    static constexpr const char* kLevels[] = {
+        "QB_GameTextTextD",
+        "QB_GameTextTextD2",
+        "QB_GameTextTextD3",
+        "QB_GameTextTextD4",
+        "QB_GameTextTextD5",
     };
+    static constexpr progress::LevelLadder kLadder{"LevelScriptDiff", kLevels, 1500.0f};
     void OnSceneStart() override;
 };

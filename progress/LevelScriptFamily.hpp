@@ -1,71 +1,50 @@
-// The level-select scripts, written once: each opens the buttons of the levels up to the one
-// after the highest level whose stored best score reaches its threshold. A button's child "Lock"
-// (a padlock) shows while its level is not open.
+// The level-select scripts, written once: each opens the buttons of the levels its ladder says
+// are open (progress::OpenLevels), Button1 being level 1. A button's child "Lock" (a padlock)
+// shows while its level is not open.
 #pragma once
 
-#include <array>
-#include <span>
 #include <string>
+#include <vector>
 
 #include "core/Engine.hpp"
+#include "progress/LevelLadder.hpp"
 
 namespace progress {
 
-// One key of the list and how many buttons, from Button2, it opens.
-struct UnlockKey {
-    const char* key;
-    int opens;
-};
-
-// What every level-select script has, whatever its screen: the keys it reads, the score that
-// opens a key's buttons, and the names of its buttons. The content checks ask it.
+// What every level-select script has, whatever its screen: its ladder, and the names of its
+// buttons. The content checks ask it.
 class LevelSelect : public core::Script {
 public:
-    std::int32_t levelScore;
-
-    // The keys, from the highest level down; the screen has a button more than keys.
-    virtual std::span<const UnlockKey> Keys() const = 0;
-    // Whether a stored best score opens the buttons of its key, on a screen of this threshold.
-    static bool Opens(float bestScore, std::int32_t levelScore) { return bestScore >= static_cast<float>(levelScore); }
-    bool Opens(float bestScore) const { return Opens(bestScore, levelScore); }
+    virtual const LevelLadder& Ladder() const = 0;
     // Button n of the screen, found by this name: Button1 is always open.
-    static std::string ButtonName(int n) { return "Button" + std::to_string(n); }
-
-protected:
-    explicit LevelSelect(std::int32_t threshold) : levelScore(threshold) {}
+    static std::string ButtonName(std::size_t n) { return "Button" + std::to_string(n); }
 };
 
-template <class Member, int LastButton, int Threshold, std::size_t KeyCount>
+// Member: the script class, with its ladder as `static constexpr LevelLadder kLadder`.
+template <class Member>
 class LevelScriptFamily : public LevelSelect {
 public:
-    std::array<core::Ref<core::Button>, LastButton - 1> buttons;  // Button2 onward
+    const LevelLadder& Ladder() const override { return Member::kLadder; }
 
-    LevelScriptFamily() : LevelSelect(Threshold) {}
-
-    std::span<const UnlockKey> Keys() const override { return Member::kKeys; }
+    std::vector<core::Ref<core::Button>> buttons;  // Button2 onward
 
     void OnSceneStart() override {
-        for (int n = 2; n <= LastButton; ++n) {
-            buttons[static_cast<std::size_t>(n - 2)] = core::Ref<core::Button>(GetEngine().Find(ButtonName(n)));
+        buttons.clear();
+        for (std::size_t n = 2; n <= Member::kLadder.levels.size(); ++n) {
+            buttons.emplace_back(GetEngine().Find(ButtonName(n)));
         }
         for (const auto& b : buttons) ShowLock(b, b && !b->interactable);
     }
 
-    // The first key, from the highest level down, that reaches the threshold opens its buttons.
+    // Opens the buttons of the open levels; a button the scene made interactable stays so.
     void UnlockTest() {
-        for (const UnlockKey& k : Member::kKeys) {
-            if (Opens(GetEngine().Prefs().GetFloat(k.key, 0.0f))) {
-                for (int i = 0; i < k.opens; ++i) {
-                    const auto& button = buttons[static_cast<std::size_t>(i)];
-                    if (auto* b = button.Get()) b->interactable = true;
-                    ShowLock(button, false);
-                }
-                return;
-            }
+        const int open = OpenLevels(GetEngine().Prefs(), Member::kLadder);
+        for (int n = 2; n <= open; ++n) {
+            const auto& button = buttons[static_cast<std::size_t>(n - 2)];
+            if (auto* b = button.Get()) b->interactable = true;
+            ShowLock(button, false);
         }
     }
-
-    static_assert(KeyCount == LastButton - 1);
 
 private:
     static void ShowLock(const core::Ref<core::Button>& button, bool locked) {

@@ -7,6 +7,6 @@ void LevelScriptGambar::OnSceneStart() {
 }
 
 const core::ScriptType& LevelScriptGambar::Type() {
-    static const core::ScriptType type = core::ScriptClass<LevelScriptGambar>("LevelScriptGambar").Build();
+    static const core::ScriptType type = core::ScriptClass<LevelScriptGambar>(std::string(kLadder.name)).Build();
     return type;
 }

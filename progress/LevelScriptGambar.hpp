@@ -3,14 +3,17 @@
 
 #include "progress/LevelScriptFamily.hpp"
 
-class LevelScriptGambar : public progress::LevelScriptFamily<LevelScriptGambar, 5, 1500, 4> {
+class LevelScriptGambar : public progress::LevelScriptFamily<LevelScriptGambar> {
 public:
     static const core::ScriptType& Type();
-    static constexpr progress::UnlockKey kKeys[] = {
-        {"QB_GameGambar4HighScore", 4},
-        {"QB_GameGambar3HighScore", 3},
-        {"QB_GameGambar2HighScore", 2},
-        {"QB_GameGambarHighScore", 1},
+    // The level scenes, in the order of the buttons.
+    static constexpr const char* kLevels[] = {
+        "QB_GameGambar",
+        "QB_GameGambar2",
+        "QB_GameGambar3",
+        "QB_GameGambar4",
+        "QB_GameGambar5",
     };
+    static constexpr progress::LevelLadder kLadder{"LevelScriptGambar", kLevels, 1500.0f};
     void OnSceneStart() override;
 };

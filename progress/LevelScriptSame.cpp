@@ -7,6 +7,6 @@ void LevelScriptSame::OnSceneStart() {
 }
 
 const core::ScriptType& LevelScriptSame::Type() {
-    static const core::ScriptType type = core::ScriptClass<LevelScriptSame>("LevelScriptSame").Build();
+    static const core::ScriptType type = core::ScriptClass<LevelScriptSame>(std::string(kLadder.name)).Build();
     return type;
 }

@@ -3,14 +3,17 @@
 
 #include "progress/LevelScriptFamily.hpp"
 
-class LevelScriptSame : public progress::LevelScriptFamily<LevelScriptSame, 5, 1500, 4> {
+class LevelScriptSame : public progress::LevelScriptFamily<LevelScriptSame> {
 public:
     static const core::ScriptType& Type();
-    static constexpr progress::UnlockKey kKeys[] = {
-        {"QB_GameTextText4HighScore", 4},
-        {"QB_GameTextText3HighScore", 3},
-        {"QB_GameTextText2HighScore", 2},
-        {"QB_GameTextTextHighScore", 1},
+    // The level scenes, in the order of the buttons.
+    static constexpr const char* kLevels[] = {
+        "QB_GameTextText",
+        "QB_GameTextText2",
+        "QB_GameTextText3",
+        "QB_GameTextText4",
+        "QB_GameTextText5",
     };
+    static constexpr progress::LevelLadder kLadder{"LevelScriptSame", kLevels, 1500.0f};
     void OnSceneStart() override;
 };

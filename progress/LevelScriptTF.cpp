@@ -7,6 +7,6 @@ void LevelScriptTF::OnSceneStart() {
 }
 
 const core::ScriptType& LevelScriptTF::Type() {
-    static const core::ScriptType type = core::ScriptClass<LevelScriptTF>("LevelScriptTF").Build();
+    static const core::ScriptType type = core::ScriptClass<LevelScriptTF>(std::string(kLadder.name)).Build();
     return type;
 }

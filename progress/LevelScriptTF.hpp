@@ -3,19 +3,22 @@
 
 #include "progress/LevelScriptFamily.hpp"
 
-class LevelScriptTF : public progress::LevelScriptFamily<LevelScriptTF, 10, 900, 9> {
+class LevelScriptTF : public progress::LevelScriptFamily<LevelScriptTF> {
 public:
     static const core::ScriptType& Type();
-    static constexpr progress::UnlockKey kKeys[] = {
-        {"QB_Game9HighScore", 9},
-        {"QB_Game8HighScore", 8},
-        {"QB_Game7HighScore", 7},
-        {"QB_Game6HighScore", 6},
-        {"QB_Game5HighScore", 5},
-        {"QB_Game4HighScore", 4},
-        {"QB_Game3HighScore", 3},
-        {"QB_Game2HighScore", 2},
-        {"QB_Game1HighScore", 1},
+    // The level scenes, in the order of the buttons; its last level is the category wheel.
+    static constexpr const char* kLevels[] = {
+        "QB_Game1",
+        "QB_Game2",
+        "QB_Game3",
+        "QB_Game4",
+        "QB_Game5",
+        "QB_Game6",
+        "QB_Game7",
+        "QB_Game8",
+        "QB_Game9",
+        "QB_GameKategori",
     };
+    static constexpr progress::LevelLadder kLadder{"LevelScriptTF", kLevels, 900.0f};
     void OnSceneStart() override;
 };

@@ -1,4 +1,4 @@
-// The level-select, high-score, back-key and profile scripts, for scene files.
+// The level-select, progress, high-score, back-key and profile scripts, for scene files.
 #include "progress/Register.hpp"
 
 #include "progress/HandlingBack.hpp"
@@ -10,6 +10,7 @@
 #include "progress/LevelScriptSame.hpp"
 #include "progress/LevelScriptTF.hpp"
 #include "progress/ProfileScreen.hpp"
+#include "progress/ProgressRow.hpp"
 
 namespace progress {
 
@@ -20,6 +21,7 @@ void RegisterScripts(core::ScriptRegistry& registry) {
     registry.Add(LevelScriptSame::Type());
     registry.Add(LevelScriptDiff::Type());
     registry.Add(LevelScriptGambar::Type());
+    registry.Add(ProgressRow::Type());
     registry.Add(HighScore::Type());
     registry.Add(HandlingBack::Type());
     registry.Add(ProfileScreen::Type());

@@ -1,4 +1,4 @@
-// The level-select, high-score and back-key scripts, for scene files.
+// The level-select, progress, high-score and back-key scripts, for scene files.
 #pragma once
 
 #include "core/Script.hpp"

@@ -42,7 +42,7 @@ protected:
 TEST_F(AdvertScenesTest, OneBannerForTheRunThroughMenusAndGames) {
     for (const char* scene : {"QB_StartMenu", "QB_LevelSelectQuiz", "QB_Game1", "QB_LevelSelectWord", "QB_GameWord",
                               "QB_LevelSelectGambar", "QB_GameGambar", "QB_GameVertical", "QB_GameKategori",
-                              "QB_StartMenu"}) {
+                              "QB_Progress", "QB_StartMenu"}) {
         ASSERT_TRUE(Load(scene));
         EXPECT_TRUE(services::AdvertUnitsOf(engine).banner == sdk->bannersCreated.at(0)) << scene;
     }

@@ -1,7 +1,7 @@
 // The Cancel input (Escape, a phone's back key, a pad's B) on the shipped screens: a level-select
-// screen goes back to the start menu, a quiz opens its pause screen and a second press resumes,
-// the pause screen's buttons restart or leave with the game's time running again, the category
-// wheel goes back to the quiz's levels.
+// screen and the progress screen go back to the start menu, a quiz opens its pause screen and a
+// second press resumes, the pause screen's buttons restart or leave with the game's time running
+// again, the category wheel goes back to the quiz's levels.
 #include <gtest/gtest.h>
 
 #include "core/testing/EngineFixture.hpp"
@@ -19,9 +19,9 @@ protected:
     float TimeScale() { return engine.GetTime().timeScale; }
 };
 
-TEST_F(BackKeyTest, ALevelSelectScreenGoesBackToTheStartMenu) {
+TEST_F(BackKeyTest, ALevelSelectScreenOrTheProgressScreenGoesBackToTheStartMenu) {
     for (const char* scene : {"QB_LevelSelectQuiz", "QB_LevelSelectWord", "QB_LevelSelectWordBA", "QB_LevelSelectSame",
-                              "QB_LevelSelectDiff", "QB_LevelSelectGambar"}) {
+                              "QB_LevelSelectDiff", "QB_LevelSelectGambar", "QB_Progress"}) {
         ASSERT_TRUE(Load(scene));
         Press("Cancel");
         Seconds(1.0f);

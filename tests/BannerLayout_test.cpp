@@ -25,7 +25,7 @@ std::array<double, 4> Rect(const Json& j) { return {j[0].get<double>(), j[1].get
 TEST(BannerLayoutTest, TheBannerCoversNothingOfAnyScreenInAWideOrATallWindow) {
     for (const char* window : {"1280x720", "540x1170"}) {
         for (const char* scene : {"QB_StartMenu", "QB_LevelSelectQuiz", "QB_Game1", "QB_GameVertical", "QB_GameKategori",
-                                  "QB_GameWord", "QB_GameWordBA", "QB_GameTextText", "QB_GameGambar"}) {
+                                  "QB_GameWord", "QB_GameWordBA", "QB_GameTextText", "QB_GameGambar", "QB_Progress"}) {
             SCOPED_TRACE(std::string(scene) + " in " + window);
             TempDir dir;
             auto run = RunBijak({"--headless", "--window", window, "--data-dir", dir.File("data"), "--scene", scene,

@@ -1,7 +1,7 @@
-// The menu screens on the real scene files: from the start menu to every level-select screen by
-// pointer and by keyboard, levels opened by stored best scores, the sound toggle remembered,
-// the relaxed-play toggle, one music track across screens, the back key, and levels that are
-// not built yet.
+// The menu screens on the real scene files: from the start menu to every level-select screen and
+// the progress screen by pointer and by keyboard, levels opened by stored best scores, the sound
+// toggle remembered, the relaxed-play toggle, one music track across screens, the back key, and
+// levels that are not built yet.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -57,18 +57,22 @@ protected:
     core::Engine engine;
 };
 
-TEST_F(MenuTest, EveryMenuButtonLeadsToItsLevelSelectScreenAfterTheLoadDelay) {
+TEST_F(MenuTest, EveryMenuButtonLeadsToItsScreenAfterTheLoadDelayAndItsBackButtonBack) {
     struct Case {
         const char* button;
         const char* screen;
     } cases[] = {
-        {"ButtonKuiz", "QB_LevelSelectQuiz"},   {"ButtonKata", "QB_LevelSelectWord"},
-        {"ButtonAyat", "QB_LevelSelectWordBA"}, {"ButtonSeerti", "QB_LevelSelectSame"},
-        {"ButtonBerlawanan", "QB_LevelSelectDiff"},
+        {"Canvas/Menu/Games/ButtonKuiz", "QB_LevelSelectQuiz"},
+        {"Canvas/Menu/Games/ButtonKata", "QB_LevelSelectWord"},
+        {"Canvas/Menu/Games/ButtonAyat", "QB_LevelSelectWordBA"},
+        {"Canvas/Menu/Games/ButtonSeerti", "QB_LevelSelectSame"},
+        {"Canvas/Menu/Games/ButtonBerlawanan", "QB_LevelSelectDiff"},
+        {"Canvas/Menu/ButtonGambar", "QB_LevelSelectGambar"},
+        {"Canvas/ButtonPencapaian", "QB_Progress"},
     };
     for (const auto& c : cases) {
         Load("QB_StartMenu");
-        Click(std::string("Canvas/Menu/Games/") + c.button);
+        Click(c.button);
         Frames(25);  // the delay is half a second
         EXPECT_EQ(engine.SceneName(), "QB_StartMenu") << c.button;
         Frames(10);

@@ -13,6 +13,7 @@
 #include "app/Scripts.hpp"
 #include "core/Engine.hpp"
 #include "core/NumberText.hpp"
+#include "progress/LevelLadder.hpp"
 #include "quiz/QuestionBankReader.hpp"
 #include "quiz/ZEVCategorySelector.hpp"
 #include "quiz/ZEVGameController.hpp"
@@ -70,6 +71,16 @@ TEST_P(AutoplayTest, AlwaysRightWinsAndStoresTheBestScoreAlwaysWrongEndsTheGame)
     ASSERT_TRUE(dump["prefs"].contains(key)) << key;
     float best = dump["prefs"][key].get<float>();
     EXPECT_GE(best, 900.0f);  // enough to open the next level
+    // And three stars on the progress screen, the portrait quiz's one level included.
+    int ladders = 0;
+    for (const progress::LevelLadder& ladder : progress::Ladders()) {
+        for (const char* l : ladder.levels) {
+            if (l != std::string(level.scene)) continue;
+            ++ladders;
+            EXPECT_EQ(progress::Stars(best, ladder.threshold), 3) << ladder.name;
+        }
+    }
+    EXPECT_EQ(ladders, 1);
     std::string score = core::FormatNumber(best);
     EXPECT_EQ(verdict, "result: victory score=" + score + " highscore=" + score);
     EXPECT_TRUE(ShowsText(dump, "Tahniah"));

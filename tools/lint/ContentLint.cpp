@@ -91,8 +91,14 @@ struct LevelSelectScreen {
         std::optional<std::string> loads;
     };
     std::string scene, file, script;
-    std::int32_t levelScore = 0;
-    std::vector<progress::UnlockKey> keys;
+    float threshold = 0;
+    // The best-score keys, from the highest level down, and how many buttons from Button2 each
+    // opens.
+    struct Key {
+        std::string key;
+        int opens;
+    };
+    std::vector<Key> keys;
     std::map<int, Button> buttons;  // by number
 };
 
@@ -567,12 +573,14 @@ private:
 
     void ReadLevelSelect(const std::string& scene, const std::string& file,
                          const progress::LevelSelect& rules) {
-        LevelSelectScreen screen{scene, file, rules.Type().name, rules.levelScore, {}, {}};
-        screen.keys.assign(rules.Keys().begin(), rules.Keys().end());
+        const progress::LevelLadder& ladder = rules.Ladder();
+        LevelSelectScreen screen{scene, file, rules.Type().name, ladder.threshold, {}, {}};
+        for (std::size_t level = ladder.levels.size() - 1; level >= 1; --level)
+            screen.keys.push_back({services::BestScoreKey(ladder.levels[level - 1]), static_cast<int>(level)});
         for (int n = 1; n <= static_cast<int>(screen.keys.size()) + 1; ++n) {
             // Found as the script finds it.
             core::Object* button =
-                engine_.GetWorld().FindStaged(progress::LevelSelect::ButtonName(n));
+                engine_.GetWorld().FindStaged(progress::LevelSelect::ButtonName(static_cast<std::size_t>(n)));
             screen.buttons[n] = {button != nullptr, button ? LevelLoadedBy(*button) : std::nullopt};
         }
         screens_.push_back(std::move(screen));
@@ -583,7 +591,7 @@ private:
     void CheckThresholds(const LevelSelectScreen& screen) {
         const std::string& file = screen.file;
         for (const auto& [n, button] : screen.buttons) {
-            const std::string name = progress::LevelSelect::ButtonName(n);
+            const std::string name = progress::LevelSelect::ButtonName(static_cast<std::size_t>(n));
             if (!button.shown) {
                 Add(file, screen.script + " opens " + name + ", which the screen does not show");
             } else if (!button.loads) {
@@ -600,11 +608,11 @@ private:
             return b->second.loads;
         };
         const std::vector<std::string> scenes = Resources().SceneNames();
-        for (const progress::UnlockKey& k : screen.keys) {
+        for (const LevelSelectScreen::Key& k : screen.keys) {
             auto level = std::find_if(scenes.begin(), scenes.end(), [&](const std::string& s) {
                 return services::BestScoreKey(s) == k.key;
             });
-            const std::string opened = progress::LevelSelect::ButtonName(k.opens + 1);
+            const std::string opened = progress::LevelSelect::ButtonName(static_cast<std::size_t>(k.opens + 1));
             if (level == scenes.end()) {
                 Add(file, screen.script + ": the key " + core::QuoteText(k.key) + " that opens " +
                               opened + " is the best score of no scene");
@@ -612,7 +620,7 @@ private:
             }
             if (auto before = loads(k.opens); before && *before != *level) {
                 Add(file, opened + " opens with the best score of " + *level + ", but " +
-                              progress::LevelSelect::ButtonName(k.opens) + " loads " + *before);
+                              progress::LevelSelect::ButtonName(static_cast<std::size_t>(k.opens)) + " loads " + *before);
             }
             const std::string nextName = loads(k.opens + 1).value_or(opened);
             if (failed_.count(*level)) continue;  // said where it fails to load
@@ -622,12 +630,12 @@ private:
                               ", is no game level");
                 continue;
             }
-            const float threshold = static_cast<float>(screen.levelScore);
+            const float threshold = screen.threshold;
             if (!facts->second.best) {
                 Add(facts->second.file, "the best score of " + facts->second.how +
                                             " is not known, and " + core::FormatNumber(threshold) +
                                             " of it opens " + nextName + " on " + screen.scene);
-            } else if (!progress::LevelSelect::Opens(*facts->second.best, screen.levelScore)) {
+            } else if (!progress::Opens(*facts->second.best, screen.threshold)) {
                 Add(facts->second.file,
                     "a perfect game scores " + core::FormatNumber(*facts->second.best) + " (" +
                         facts->second.how + "), below the " + core::FormatNumber(threshold) +
