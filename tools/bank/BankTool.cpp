@@ -1,6 +1,8 @@
-// bijak-bank: validate and dump question banks, and write them from CSV or from dump's JSON.
+// bijak-bank: validate and dump question banks, write them from CSV or from dump's JSON, and
+// import them from other quiz programs' files.
 #include "tools/bank/BankTool.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -9,14 +11,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "core/Limits.hpp"
 #include "core/Log.hpp"
 #include "core/Reflect.hpp"
 #include "core/Resources.hpp"
 #include "quiz/QuestionBankReader.hpp"
 #include "tools/bank/BankRecords.hpp"
+#include "tools/bank/Import.hpp"
 
 namespace bank {
 
@@ -28,7 +33,12 @@ namespace {
 const char* kUsage =
     "usage: bijak-bank validate FILE [--answer-objects N] [--images DIR]\n"
     "       bijak-bank dump FILE [--answer-objects N] [--images DIR] [--category]\n"
-    "       bijak-bank write IN.csv|IN.json OUT.xml\n";
+    "       bijak-bank write IN.csv|IN.json OUT.xml\n"
+    "       bijak-bank import FILE OUT.xml [--pictures DIR] [--answer-objects N] [--bonus N] [--time N]\n"
+    "  import reads Moodle XML, GIFT or CSV (told by content, the extension breaking a tie); the\n"
+    "  PNG pictures inside go to DIR (default: Images beside OUT.xml). Every part it cannot carry\n"
+    "  over is listed on the standard error, a line each; exit code 0 when nothing was left out,\n"
+    "  3 when the bank was written without some, 1 when nothing could be imported.\n";
 
 struct Command {
     std::string verb;
@@ -36,7 +46,56 @@ struct Command {
     int answerObjects = 4;
     std::string images;
     bool category = false;
+    ImportRequest import;
 };
+
+// A whole number from the command line, or false.
+bool WholeArgument(const std::string& text, long long least, int& out) {
+    try {
+        std::size_t used = 0;
+        const long long v = std::stoll(text, &used);
+        if (used != text.size() || v < least || v > std::numeric_limits<std::int32_t>::max()) return false;
+        out = static_cast<int>(v);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool ParseImport(const std::vector<std::string>& args, Command& c, std::string& error) {
+    if (args.size() < 3 || args[2].rfind("--", 0) == 0) {
+        error = "import needs FILE and OUT.xml";
+        return false;
+    }
+    ImportRequest& r = c.import;
+    r.file = args[1];
+    r.bank = args[2];
+    for (std::size_t i = 3; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        if (i + 1 >= args.size() ||
+            (option != "--pictures" && option != "--answer-objects" && option != "--bonus" && option != "--time")) {
+            error = "unknown option \"" + option + "\"" + (i + 1 >= args.size() ? " or no value after it" : "");
+            return false;
+        }
+        const std::string& value = args[++i];
+        if (option == "--pictures") {
+            r.pictures = value;
+        } else if (option == "--answer-objects") {
+            if (!WholeArgument(value, 1, r.options.answerObjects)) {
+                error = "--answer-objects needs a whole number of 1 or more";
+                return false;
+            }
+        } else {
+            int v = 0;
+            if (!WholeArgument(value, std::numeric_limits<std::int32_t>::min(), v)) {
+                error = option + " needs a whole number";
+                return false;
+            }
+            (option == "--bonus" ? r.options.bonus : r.options.time) = v;
+        }
+    }
+    return true;
+}
 
 bool Parse(const std::vector<std::string>& args, Command& c, std::string& error) {
     if (args.size() < 2) {
@@ -45,6 +104,7 @@ bool Parse(const std::vector<std::string>& args, Command& c, std::string& error)
     }
     c.verb = args[0];
     c.file = args[1];
+    if (c.verb == "import") return ParseImport(args, c, error);
     if (c.verb == "write") {
         if (args.size() != 3) {
             error = "write needs IN and OUT.xml";
@@ -104,8 +164,10 @@ void IndexPictures(const Command& c, core::Resources& pictures) {
 }
 
 
-// The bytes of a file; a folder, or a file that cannot be read, is named in the error.
-bool ReadInput(const std::string& file, std::string& text, std::string& error) {
+// The bytes of a file; a folder, or a file that cannot be read, is named in the error. A file
+// of more than `most` bytes is not read whole: `tooLarge` is set instead.
+bool ReadInput(const std::string& file, std::string& text, std::string& error,
+               std::size_t most = std::numeric_limits<std::size_t>::max(), bool* tooLarge = nullptr) {
     std::error_code ec;
     if (fs::is_directory(file, ec)) {
         error = "\"" + file + "\" is a folder, not a file";
@@ -117,9 +179,13 @@ bool ReadInput(const std::string& file, std::string& text, std::string& error) {
         // Straight into one buffer a byte larger than the file, so that its end is seen without
         // growing it; a file that grows meanwhile is read to its end all the same.
         const std::uintmax_t size = fs::file_size(file, ec);
-        std::string bytes(ec ? 0 : static_cast<std::size_t>(size) + 1, '\0');
+        std::string bytes(ec ? 0 : static_cast<std::size_t>(std::min<std::uintmax_t>(size, most)) + 1, '\0');
         std::size_t got = 0;
         for (;;) {
+            if (got > most) {
+                if (tooLarge) *tooLarge = true;
+                return false;
+            }
             if (got == bytes.size()) bytes.resize(got + (1 << 16));
             in.read(bytes.data() + got, static_cast<std::streamsize>(bytes.size() - got));
             if (in.gcount() <= 0) break;
@@ -319,6 +385,20 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return 2;
     }
     std::string text;
+    if (c.verb == "import") {
+        // Files from other programs: a size cap first, so that none is read whole past it.
+        bool tooLarge = false;
+        if (!ReadInput(c.file, text, error, core::limits::kMaxImportBytes, &tooLarge)) {
+            if (!tooLarge) {
+                err << "bijak-bank: " << error << "\n";
+                return 2;
+            }
+            err << "bijak-bank: " << c.file << ": larger than the " << (core::limits::kMaxImportBytes >> 20)
+                << " MiB an imported file may be; nothing was written\n";
+            return 1;
+        }
+        return RunImport(c.import, std::move(text), out, err);
+    }
     if (!ReadInput(c.file, text, error)) {
         err << "bijak-bank: " << error << "\n";
         return 2;
