@@ -32,6 +32,13 @@ inline constexpr std::size_t kMaxInputEvents = 1'000'000;
 inline constexpr long long kMaxEventFrames = 60LL * 60 * 60 * 24;  // a day of frames
 // Sound events the engine keeps for tests to read back.
 inline constexpr std::size_t kMaxSoundHistory = 4096;
+// A file that bijak-bank import reads (questions exported from another program, their pictures
+// inside it), and one picture decoded from it: a class's quiz with its photographs is a few MiB.
+inline constexpr std::size_t kMaxImportBytes = 64u << 20;
+inline constexpr std::size_t kMaxImportPictureBytes = 8u << 20;
+// Parts of one imported question that bijak-bank import lists a line each; one more line counts
+// the rest.
+inline constexpr std::size_t kMaxListedParts = 32;
 // Log lines the engine keeps (every line still goes to the log's sink as it is written): a long
 // session writes a line or two at every game scene it opens.
 inline constexpr std::size_t kMaxLogLines = 4096;

@@ -306,6 +306,76 @@ inline std::string WriteBank(std::string_view input, bool json) {
 inline std::string WriteBankFromCsv(std::string_view input) { return WriteBank(input, false); }
 inline std::string WriteBankFromJson(std::string_view input) { return WriteBank(input, true); }
 
+// bijak-bank import on a file of another program's questions into a fresh folder of pictures:
+// Moodle XML (the text starts with '<', after a byte order mark and blanks) or GIFT (any other;
+// the tool may take it as CSV, as it does such a file), each target keeping to its own. Exit 0
+// says nothing but notes, 3 lists what it left out, 1 refuses and writes nothing; every line
+// names the file and stays short. The bank written holds as many questions as the summary says, both bank
+// readers read it, every picture it names is in the folder (but for CSV, which names packaged
+// ones), and the folder holds nothing but pictures under safe names.
+inline std::string ImportQuestions(std::string_view input, bool xml) {
+    std::string_view body = input.substr(0, 3) == "\xEF\xBB\xBF" ? input.substr(3) : input;
+    const std::size_t first = body.find_first_not_of(" \t\r\n");
+    const bool looksXml = (first != std::string_view::npos && body[first] == '<') || body.substr(0, 2) == "\xFF\xFE" ||
+                          body.substr(0, 2) == "\xFE\xFF";
+    if (looksXml != xml) return {};
+    const std::filesystem::path in = Scratch::Write(xml ? "import.xml" : "import.gift", input);
+    const std::filesystem::path out = Scratch::Dir() / "imported.xml", folder = Scratch::Dir() / "pictures";
+    std::error_code ec;
+    std::filesystem::remove(out, ec);
+    std::filesystem::remove_all(folder, ec);
+    std::ostringstream said, complained;
+    const int code = bank::Run({"import", in.string(), out.string(), "--pictures", folder.string()}, said, complained);
+    if (code != 0 && code != 1 && code != 3) return "import ended with " + std::to_string(code);
+    const std::string& lines = complained.str();
+    const std::string prefix = "bijak-bank: " + in.string() + ": ";
+    bool lost = false;  // a line that is no note: something not carried over
+    for (std::size_t at = 0; at < lines.size();) {
+        std::size_t end = lines.find('\n', at);
+        if (end == std::string::npos) return "import's last line has no line break: " + lines.substr(at);
+        if (lines.compare(at, prefix.size(), prefix) != 0) return "a line does not name the file: " + lines.substr(at, end - at);
+        if (end - at > 2048) return "a line is not short: " + lines.substr(at, 200);
+        lost = lost || lines.compare(at + prefix.size(), 6, "note: ") != 0;
+        at = end + 1;
+    }
+    if ((code == 0) == lost) return "import ended with " + std::to_string(code) + " and said: " + lines.substr(0, 2000);
+    if (code == 1) {
+        if (std::filesystem::exists(out, ec) || std::filesystem::exists(folder, ec)) return "import refused and still wrote";
+        return {};
+    }
+    core::Resources pictures;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        const std::string stem = entry.path().stem().string();
+        const bool safe = !stem.empty() && entry.path().extension() == ".png" &&
+                          stem.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") == std::string::npos;
+        if (!safe || !entry.is_regular_file()) return "the pictures folder holds " + name;
+        pictures.Add(core::AssetKind::Picture, "Images/" + stem, {entry.path()});
+    }
+    std::ifstream written(out, std::ios::binary);
+    std::string xmlOut((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    const std::string summary = said.str();
+    const std::size_t count = std::strtoul(summary.c_str() + std::min<std::size_t>(summary.size(), 9), nullptr, 10);
+    for (bool controller : {true, false}) {
+        core::Log log;
+        Zevrana::BankReadResult r = Zevrana::ReadQuestionBank(xmlOut, {controller, 4, &pictures}, log);
+        if (!r.Ok()) return std::string("the ") + (controller ? "quiz's" : "category's") + " reader refuses what import wrote: " + r.error;
+        if (summary.rfind("imported ", 0) != 0 || static_cast<std::size_t>(r.records) != count) {
+            return "the bank holds " + std::to_string(r.records) + " questions, and import said: " + summary;
+        }
+        // A CSV file names packaged pictures; the others' pictures are the folder's.
+        const bool fromCsv = summary.find(" (CSV)") != std::string::npos;
+        if (!fromCsv && !r.missingPictures.empty()) {
+            return "the bank names a picture that is not in the folder: " + r.missingPictures.front();
+        }
+        if (controller && !log.Lines().empty()) return "the bank has more answers than the quiz shows: " + log.Lines().front().text;
+    }
+    return {};
+}
+
+inline std::string ImportMoodleXml(std::string_view input) { return ImportQuestions(input, true); }
+inline std::string ImportGift(std::string_view input) { return ImportQuestions(input, false); }
+
 // The targets by name: fuzz/run.sh runs build-fuzz/fuzz/fuzz_NAME, past findings lie in
 // tests/fixtures/fuzz/NAME/, seeds in fuzz/corpus/NAME/.
 struct Target {
@@ -315,6 +385,7 @@ struct Target {
 inline constexpr Target kTargets[] = {
     {"bank", &ReadBank},        {"scene", &LoadScene},           {"prefs", &LoadPreferences},
     {"input", &ParseInputScript}, {"bank_csv", &WriteBankFromCsv}, {"bank_json", &WriteBankFromJson},
+    {"bank_moodle", &ImportMoodleXml}, {"bank_gift", &ImportGift},
     {"profiles", &LoadProfiles},
 };
 

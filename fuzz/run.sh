@@ -17,7 +17,7 @@ cd "$root"
 seconds=${FUZZ_SECONDS:-60}
 jobs=${FUZZ_JOBS:-1}
 build=build-fuzz
-all_targets=(bank scene prefs input bank_csv bank_json profiles)
+all_targets=(bank scene prefs input bank_csv bank_json bank_moodle bank_gift profiles)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 
@@ -30,6 +30,8 @@ dicts_of() {
     input) echo "json input" ;;
     bank_csv) echo "bank_csv" ;;
     bank_json) echo "json bank_json" ;;
+    bank_moodle) echo "bank_moodle" ;;
+    bank_gift) echo "bank_gift" ;;
     profiles) echo "json profiles" ;;
     *) echo "fuzz/run.sh: no target named \"$1\" (targets: ${all_targets[*]})" >&2; return 1 ;;
   esac

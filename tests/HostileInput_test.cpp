@@ -157,29 +157,43 @@ TEST(HostileInputTest, EachFixtureEndsAsItMustWithinTimeAndMemory) {
     }
 }
 
-// What a teacher's spreadsheet or a hand-edited dump can hold, given to bijak-bank write: each
-// refused with the line or question and the field, and no bank written.
+// What a teacher's spreadsheet, a hand-edited dump or another quiz program's export can hold,
+// given to bijak-bank write or import: each refused with the line or question and the field, or
+// the limit it went past, and no bank written.
 TEST(HostileInputTest, TheBankToolRefusesWhatItCannotReadAndWritesNothing) {
     struct Tool {
+        const char* verb;
         const char* file;
         std::string text;
         std::string says;
     } cases[] = {
-        {"a.json", R"({"questions": [1]})", "a.json: question 1: expected an object"},
-        {"a.json", R"({"questions": [{"question": "Apa?", "followup": null}]})",
+        {"write", "a.json", R"({"questions": [1]})", "a.json: question 1: expected an object"},
+        {"write", "a.json", R"({"questions": [{"question": "Apa?", "followup": null}]})",
          "a.json: question 1 (\"Apa?\"): \"followup\" must be a text, found null"},
-        {"a.json", R"({"questions": [{"question": "Apa?", "answers": 5}]})",
+        {"write", "a.json", R"({"questions": [{"question": "Apa?", "answers": 5}]})",
          "a.json: question 1 (\"Apa?\"): \"answers\" must be a list of answers, found 5"},
-        {"a.json", R"({"questions": [{"question": "Apa?", "x": )" + Repeat("[", 100'000) + Repeat("]", 100'000) + "}]}",
+        {"write", "a.json",
+         R"({"questions": [{"question": "Apa?", "x": )" + Repeat("[", 100'000) + Repeat("]", 100'000) + "}]}",
          "a.json: /questions/0/x/0/0/0"},
-        {"a.csv", "\"Soalan tanpa penutup,,100,10\n", "a.csv: line 1, column 1 (field 1): the quoted field"},
-        {"a.csv", "Soalan \"\"kucing\"\",,100,10,,Ya,true,\n", "a.csv: line 1"},
+        {"write", "a.csv", "\"Soalan tanpa penutup,,100,10\n", "a.csv: line 1, column 1 (field 1): the quoted field"},
+        {"write", "a.csv", "Soalan \"\"kucing\"\",,100,10,,Ya,true,\n", "a.csv: line 1"},
+        {"import", "a.xml", "<quiz>" + Repeat("<p>", 100'000) + Repeat("</p>", 100'000) + "</quiz>",
+         "a.xml: elements nested more than 256 deep"},
+        // HTML nested as deep inside a question's text is text to the XML parser, read in one pass;
+        // the question has no right answer, so nothing is imported.
+        {"import", "a.xml",
+         "<quiz><question type=\"multichoice\"><questiontext><text><![CDATA[" + Repeat("<b>", 100'000) + "Ya" +
+             Repeat("</b>", 100'000) + "]]></text></questiontext><answer fraction=\"0\"><text>Tidak</text></answer>"
+             "</question></quiz>",
+         "a.xml: nothing to import"},
+        {"import", "a.gift", Repeat("{", 1'000'000), "a.gift: nothing to import"},
+        {"import", "a.gift", "Soalan {T}\n" + LongText(65 << 20), "a.gift: larger than the 64 MiB an imported file may be"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));
         TempDir dir;
         std::ofstream(dir.File(c.file), std::ios::binary) << c.text;
-        e2e::Result r = e2e::RunBankTool({"write", dir.File(c.file), dir.File("out.xml")});
+        e2e::Result r = e2e::RunBankTool({c.verb, dir.File(c.file), dir.File("out.xml")});
         EXPECT_EQ(r.exitCode, 1) << r.err.substr(0, 2000);
         EXPECT_THAT(r.err, HasSubstr(c.says));
         EXPECT_LT(r.err.size(), 4000u);
