@@ -303,7 +303,7 @@ Vec2 Centre(const Object& o) {
 bool Engine::Navigable(Object& o) const {
     Button* b = o.Get<Button>();
     Slider* sl = o.Get<Slider>();
-    if (!((b && b->CanBeClicked()) || (sl && sl->CanBeUsed()))) return false;
+    if (!((b && b->CanBeClicked() && b->navigation) || (sl && sl->CanBeUsed()))) return false;
     // Keys reach what a finger could: a control under a screen laid over it is out of reach.
     for (Object* hit = HitTest(Centre(o)); hit; hit = hit->Parent()) {
         if (hit == &o) return true;

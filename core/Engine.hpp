@@ -122,7 +122,8 @@ public:
     // The scene's selection holder (the first shown one), or nullptr when the scene has none.
     Selection* CurrentSelection() const;
     // A shown, usable button or slider that a pointer at its centre would reach (not one under a
-    // screen laid over it): what the keys may move to, and what a back key may press.
+    // screen laid over it, nor a button without `navigation`): what the keys may move to, and
+    // what a back key may press.
     bool Navigable(Object& o) const;
     // Moves the selection to the nearest interactable button in a direction (x right, y up).
     bool MoveSelection(Vec2 direction);

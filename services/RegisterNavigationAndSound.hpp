@@ -1,4 +1,4 @@
-// The navigation, pause, music, sound-toggle and play-sound scripts, for scene files.
+// The navigation, pause, music, sound-toggle, play-sound and read-aloud scripts, for scene files.
 #pragma once
 
 #include "core/Script.hpp"
