@@ -139,6 +139,9 @@ core::Routine DORGameController::UpdateLevel() {
     if (found) {
         Types::WordWithHints& entry = list[static_cast<std::size_t>(index)];
         const std::string t = entry.word;
+        // Never said aloud before it is found: the hint label shows it after the hint button and
+        // at the time-up, and no speaker may read it out.
+        GetEngine().WithholdFromSpeech(completeWord);
         if (wordsInSentence < 2) {
             for (char16_t unit : ToUnits(t)) MakeTile(FromUnits(std::u16string(1, unit)));
             currentWord = t;
