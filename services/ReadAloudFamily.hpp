@@ -3,10 +3,11 @@
 // ReadAloudFamily sits on the label it reads (its own text) and looks after the label's speaker
 // button (`speaker`, a child of the label, whose click runs ReadAloud): the button is there while
 // the label shows something that may be said, dimmed while the app is muted, and gone while the
-// label is empty, hidden or switched off (a picture card's), while its words are withheld (the
-// word being solved) or while there is no voice. Each new text of the label stops what this label
+// label is empty, hidden, switched off (a picture card's) or under a screen laid over it, while
+// its words are withheld (the word being solved) or while there is no voice. Each new text of the label stops what this label
 // was saying; a label with `readsNewText` reads each new text by itself while the player's
-// "ReadAloud" preference is on. Hiding the label, or leaving the screen, stops it as well.
+// "ReadAloud" preference is on. Hiding or covering the label, or leaving the screen, stops it as
+// well; uncovered, it counts as new again.
 //
 // ReadAloudToggleFamily is the setting's button: it turns the preference on and off and shows
 // it, dimmed while off. The preference is read as each new text comes, so the next question
@@ -24,8 +25,9 @@ namespace services {
 inline constexpr const char* kReadAloudPref = "ReadAloud";
 bool ReadsNewTextAloud(core::Engine& engine, const std::string& pref);
 
-// What a label shows that may be read: its text while it and its object are shown, else "".
-std::string ShownText(const core::Object& label);
+// What a label shows that may be read: its text while it and its object are shown and no screen
+// is laid over it where it stands (a start, pause or end screen), else "".
+std::string ShownText(core::Engine& engine, const core::Object& label);
 // The speaker button as the verdict on the label's text has it: there and full, there and
 // dimmed (muted), or gone. A speaker that is the label or holds it is dimmed, never hidden.
 void ShowSpeaker(core::Object& label, core::ObjectRef speaker, core::SpeechVerdict verdict);
@@ -39,7 +41,7 @@ public:
     bool readsNewText = false;
     std::string playerPref = kReadAloudPref;
 
-    void OnCreate() override { ShowSpeaker(GetObject(), speaker, GetEngine().CanSay(ShownText(GetObject()))); }
+    void OnCreate() override { ShowSpeaker(GetObject(), speaker, GetEngine().CanSay(ShownText(GetEngine(), GetObject()))); }
 
     void OnDisable() override {
         StopReading();
@@ -48,7 +50,7 @@ public:
 
     void OnFrame() override {
         core::Engine& engine = GetEngine();
-        const std::string text = ShownText(GetObject());
+        const std::string text = ShownText(GetEngine(), GetObject());
         if (text != seen_) {
             seen_ = text;
             StopReading();
@@ -59,7 +61,7 @@ public:
 
     // The speaker's click: the label from its start, in place of whatever is being said.
     void ReadAloud() {
-        const std::string text = ShownText(GetObject());
+        const std::string text = ShownText(GetEngine(), GetObject());
         if (const std::uint64_t request = GetEngine().Say(text)) request_ = request;
     }
 

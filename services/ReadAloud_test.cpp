@@ -1,6 +1,7 @@
 // Reading a label aloud, for the three games' members: the speaker's tap, a new text read by
 // itself only with the setting on and only by the label that reads new texts, what a label says
-// stopped by its next text, by hiding it and by leaving the screen (never by another label's),
+// stopped by its next text, by hiding or covering it and by leaving the screen (never by another
+// label's),
 // the speaker's look for each verdict (gone, dimmed while muted), and the setting's button.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ using core::testing::RecordingSpeech;
 using core::testing::TapCentre;
 
 // "Question" reads new texts by itself; "Card" only when its speaker is tapped. Each label's
-// speaker is its child; "Setting" is the setting's button.
+// speaker is its child; "Setting" is the setting's button; "Cover", hidden, a screen laid over all.
 std::string Screen(const std::string& type) {
     auto label = [&](const char* name, int y, const char* text, bool readsNew) {
         return std::string(R"({"name": ")") + name + R"(", "rect": {"position": [0, )" + std::to_string(y) +
@@ -42,7 +43,9 @@ std::string Screen(const std::string& type) {
            label("Card", -150, "kucing", false) + R"(,
           {"name": "Setting", "rect": {"position": [500, 300], "size": [90, 90]}, "image": {},
            "button": {"onClick": [{"target": "Canvas/Setting", "script": "ZEVReadAloudToggle", "op": "ToggleReadAloud"}]},
-           "scripts": [{"type": "ZEVReadAloudToggle"}]}]}]})";
+           "scripts": [{"type": "ZEVReadAloudToggle"}]},
+          {"name": "Cover", "active": false, "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+           "image": {"color": [0, 0, 0, 0.5]}}]}]})";
 }
 
 template <class Member>
@@ -124,6 +127,16 @@ TYPED_TEST(ReadAloudTest, HidingTheLabelOrLeavingTheScreenStopsWhatItSays) {
     this->Obj("Question").SetActive(true);  // shown again, the same question is new again
     this->engine.Step(0.02f);
     EXPECT_EQ(this->speech.speaking, "Arnab suka makan lobak.");
+    // A screen laid over it (a pause screen) stops it and takes its speaker; gone, the question is
+    // read again.
+    this->Obj("Cover").SetActive(true);
+    this->engine.Step(0.02f);
+    EXPECT_FALSE(this->speech.speaking);
+    EXPECT_FALSE(this->SpeakerShown("Question"));
+    this->Obj("Cover").SetActive(false);
+    this->engine.Step(0.02f);
+    EXPECT_EQ(this->speech.speaking, "Arnab suka makan lobak.");
+    EXPECT_TRUE(this->SpeakerShown("Question"));
     ASSERT_TRUE(LoadSceneText(this->engine, "Other", R"({"objects": []})"));
     EXPECT_FALSE(this->speech.speaking);
 }
