@@ -8,41 +8,51 @@ namespace services {
 
 namespace {
 
-// The objects from o's root down to o.
-std::vector<const core::Object*> Chain(const core::Object* o) {
-    std::vector<const core::Object*> chain;
-    for (; o; o = o->Parent()) chain.push_back(o);
-    std::reverse(chain.begin(), chain.end());
-    return chain;
+// Takes a pointer's hit at the point, as Engine::HitTest counts one.
+bool TakesHit(const core::Object& o, core::Vec2 point) {
+    const auto* image = o.Get<core::Image>();
+    const auto* text = o.Get<core::Text>();
+    const bool target = (image && image->enabled && image->raycastTarget) || (text && text->enabled && text->raycastTarget);
+    return target && o.ContainsPoint(point);
 }
 
-// Where a root comes in the drawing: the scene's roots, then those kept across scenes.
-std::size_t RootOrder(const core::World& world, const core::Object* root) {
-    const auto& scene = world.SceneRoots();
-    if (auto it = std::find(scene.begin(), scene.end(), root); it != scene.end()) return static_cast<std::size_t>(it - scene.begin());
-    const auto& kept = world.Survivors();
-    auto it = std::find(kept.begin(), kept.end(), root);
-    return scene.size() + static_cast<std::size_t>(it - kept.begin());
+// Something shown of `root`'s tree (itself shown) takes a hit at the point.
+bool TreeTakesHit(const core::Object& root, core::Vec2 point) {
+    std::vector<const core::Object*> stack{&root};
+    while (!stack.empty()) {
+        const core::Object* o = stack.back();
+        stack.pop_back();
+        if (o->IsBeingRemoved()) continue;
+        if (TakesHit(*o, point)) return true;
+        for (const core::Object* child : o->Children()) {
+            if (child->ActiveSelf()) stack.push_back(child);
+        }
+    }
+    return false;
 }
 
-// True when `over` is drawn after `label` and is not part of it, nor holds it.
-bool DrawnOver(const core::World& world, const core::Object& over, const core::Object& label) {
-    const auto a = Chain(&over);
-    const auto b = Chain(&label);
-    std::size_t i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-    if (i == a.size() || i == b.size()) return false;  // one holds the other
-    if (i == 0) return RootOrder(world, a[0]) > RootOrder(world, b[0]);
-    return a[i]->SiblingIndex() > b[i]->SiblingIndex();
-}
-
-// A screen laid over the label where it stands (a start, pause or end screen): what a finger
-// would touch there is drawn over it.
+// A screen laid over the label where it stands (a start, pause or end screen): something drawn
+// after it, and not part of it, takes a finger's touch there. Only what is drawn later is looked
+// at, and hidden trees are passed by whole.
 bool Covered(core::Engine& engine, const core::Object& label) {
     core::Vec2 centre{0, 0};
     for (core::Vec2 corner : label.WorldCorners()) centre = centre + corner * 0.25f;
-    const core::Object* hit = engine.HitTest(centre);
-    return hit && DrawnOver(engine.GetWorld(), *hit, label);
+    const core::World& world = engine.GetWorld();
+    std::vector<const core::Object*> roots(world.SceneRoots().begin(), world.SceneRoots().end());
+    roots.insert(roots.end(), world.Survivors().begin(), world.Survivors().end());
+    for (const core::Object* at = &label; at; at = at->Parent()) {
+        const std::vector<core::Object*>* siblings = at->Parent() ? &at->Parent()->Children() : nullptr;
+        auto later = [&](const auto& list) {
+            auto it = std::find(list.begin(), list.end(), at);
+            if (it == list.end()) return false;
+            for (++it; it != list.end(); ++it) {
+                if ((*it)->ActiveSelf() && TreeTakesHit(**it, centre)) return true;
+            }
+            return false;
+        };
+        if (siblings ? later(*siblings) : later(roots)) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -51,10 +61,10 @@ bool ReadsNewTextAloud(core::Engine& engine, const std::string& pref) {
     return engine.Prefs().GetFloat(pref, 0.0f) >= 0.5f;
 }
 
-std::string ShownText(core::Engine& engine, const core::Object& label) {
+std::string ShownText(core::Engine& engine, const core::Object& label, bool coverHides) {
     const auto* text = label.Get<core::Text>();
     if (!text || !text->enabled || !label.ActiveInHierarchy() || label.IsBeingRemoved()) return {};
-    if (Covered(engine, label)) return {};
+    if (coverHides && Covered(engine, label)) return {};
     return text->text;
 }
 

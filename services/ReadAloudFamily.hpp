@@ -25,9 +25,9 @@ namespace services {
 inline constexpr const char* kReadAloudPref = "ReadAloud";
 bool ReadsNewTextAloud(core::Engine& engine, const std::string& pref);
 
-// What a label shows that may be read: its text while it and its object are shown and no screen
-// is laid over it where it stands (a start, pause or end screen), else "".
-std::string ShownText(core::Engine& engine, const core::Object& label);
+// What a label shows that may be read: its text while it and its object are shown, and with
+// `coverHides` no screen is laid over it where it stands (a start, pause or end screen); else "".
+std::string ShownText(core::Engine& engine, const core::Object& label, bool coverHides = true);
 // The speaker button as the verdict on the label's text has it: there and full, there and
 // dimmed (muted), or gone. A speaker that is the label or holds it is dimmed, never hidden.
 void ShowSpeaker(core::Object& label, core::ObjectRef speaker, core::SpeechVerdict verdict);
@@ -41,7 +41,7 @@ public:
     bool readsNewText = false;
     std::string playerPref = kReadAloudPref;
 
-    void OnCreate() override { ShowSpeaker(GetObject(), speaker, GetEngine().CanSay(ShownText(GetEngine(), GetObject()))); }
+    void OnCreate() override { ShowSpeaker(GetObject(), speaker, GetEngine().CanSay(ShownText(GetEngine(), GetObject(), readsNewText))); }
 
     void OnDisable() override {
         StopReading();
@@ -50,7 +50,10 @@ public:
 
     void OnFrame() override {
         core::Engine& engine = GetEngine();
-        const std::string text = ShownText(GetEngine(), GetObject());
+        // A screen laid over the label matters while it would read by itself or is speaking: a
+        // speaker under it is out of a finger's reach anyway. The test is left out otherwise, as
+        // it looks at all that is drawn later (a matching level's cards have a label each).
+        const std::string text = ShownText(engine, GetObject(), readsNewText || request_ != 0);
         if (text != seen_) {
             seen_ = text;
             StopReading();
@@ -61,7 +64,7 @@ public:
 
     // The speaker's click: the label from its start, in place of whatever is being said.
     void ReadAloud() {
-        const std::string text = ShownText(GetEngine(), GetObject());
+        const std::string text = ShownText(GetEngine(), GetObject(), false);
         if (const std::uint64_t request = GetEngine().Say(text)) request_ = request;
     }
 

@@ -137,6 +137,12 @@ TYPED_TEST(ReadAloudTest, HidingTheLabelOrLeavingTheScreenStopsWhatItSays) {
     this->engine.Step(0.02f);
     EXPECT_EQ(this->speech.speaking, "Arnab suka makan lobak.");
     EXPECT_TRUE(this->SpeakerShown("Question"));
+    this->Tap("Card/Speaker");  // a label that reads only on a tap stops under it too
+    this->Obj("Cover").SetActive(true);
+    this->engine.Step(0.02f);
+    EXPECT_FALSE(this->speech.speaking);
+    this->Obj("Cover").SetActive(false);
+    this->engine.Step(0.02f);
     ASSERT_TRUE(LoadSceneText(this->engine, "Other", R"({"objects": []})"));
     EXPECT_FALSE(this->speech.speaking);
 }

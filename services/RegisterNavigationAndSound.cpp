@@ -6,7 +6,6 @@
 #include "services/DORLoadLevel.hpp"
 #include "services/DORPlaySound.hpp"
 #include "services/DORReadAloud.hpp"
-#include "services/DORReadAloudToggle.hpp"
 #include "services/DORToggleSound.hpp"
 #include "services/KUVGlobalMusic.hpp"
 #include "services/KUVLoadLevel.hpp"
@@ -40,7 +39,6 @@ void RegisterNavigationAndSound(core::ScriptRegistry& registry) {
     registry.Add(Dorlune::DORReadAloud::Type());
     registry.Add(Kuvesta::KUVReadAloud::Type());
     registry.Add(Zevrana::ZEVReadAloudToggle::Type());
-    registry.Add(Dorlune::DORReadAloudToggle::Type());
 }
 
 }  // namespace services
