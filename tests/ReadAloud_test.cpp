@@ -5,7 +5,8 @@
 // speaker; every speaker and setting button is big enough for a finger and covers no other
 // control. Through the binary, with Debian's espeak-ng: a tap on the quiz's speaker puts speech of
 // a plausible length for the question into the audio, a muted run makes none, the setting reads
-// the first question by itself, and a machine without voice data says so in one line and goes on.
+// the first question by itself, a machine without voice data says so in one line and goes on, and
+// a window's run, which never waits for the speech, plays it on its sound device.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,13 @@
 #include "tests/Process.hpp"
 #include "words/DORGameController.hpp"
 #include "words/TextUnits.hpp"
+// After the test framework: Xlib's macros (None, Bool...) would break its headers.
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -383,6 +391,42 @@ TEST(ReadAloudBinaryTest, WithoutVoiceDataOneLineSaysSoAndTheRunGoesOnWithoutSpe
     EXPECT_EQ(dump["speech"]["synthesiser"]["state"], "failed");
     EXPECT_EQ(dump["speech"]["audio"]["clips"], 0);
     EXPECT_EQ((*ObjectAt(dump, "Canvas/Question/Text/Speaker"))["shown"], false) << "a speaker that cannot speak";
+}
+
+TEST(ReadAloudBinaryTest, AWindowsRunPlaysTheSpeechOnItsSoundDevice) {
+    namespace fs = std::filesystem;
+    using namespace std::chrono_literals;
+    const char* xvfb = "/usr/bin/Xvfb";
+    if (!fs::exists(xvfb)) GTEST_SKIP() << "no Xvfb";
+    const int number = 300 + static_cast<int>(getpid() % 200);
+    const std::string display = ":" + std::to_string(number);
+    pid_t server = e2e::Spawn({xvfb, display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, {});
+    ASSERT_GT(server, 0);
+    Display* x = nullptr;
+    for (int i = 0; i < 400 && !x; ++i) {
+        x = XOpenDisplay(display.c_str());
+        if (!x) std::this_thread::sleep_for(25ms);
+    }
+    ASSERT_NE(x, nullptr) << "Xvfb did not start on " << display;
+    XCloseDisplay(x);
+
+    TempDir dir;
+    // Frames of a window are real time: the speech, made meanwhile, has had five seconds to come.
+    std::ofstream(dir.File("input.jsonl")) << R"({"frame": 30, "click": "Canvas/Question/Text/Speaker"})" << "\n"
+                                           << R"({"frame": 330, "dump": ")" << dir.File("d.json") << R"("})" << "\n";
+    auto run = RunBijak({"--ads", "off", "--data-dir", dir.File("data"), "--seed", "4", "--scene", "QB_Game1",
+                         "--input", dir.File("input.jsonl"), "--frames", "340"},
+                        {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy",
+                         "LSAN_OPTIONS=suppressions=" BIJAK_SOURCE_DIR "/tests/lsan.supp"});
+    kill(server, SIGTERM);
+    e2e::WaitExit(server, 10s);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Json dump = Json::parse(ReadFile(dir.File("d.json")));
+    const Json& audio = dump["speech"]["audio"];
+    EXPECT_EQ(audio["device"], true) << run.err;
+    EXPECT_EQ(audio["clips"], 1);
+    EXPECT_EQ(audio["played"], true);
+    EXPECT_GT(audio["seconds"].get<double>(), 0.5);
 }
 
 }  // namespace
