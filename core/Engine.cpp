@@ -492,6 +492,8 @@ std::size_t CutAtCharacter(std::string_view text, std::size_t limit) {
 }  // namespace
 
 SpeechVerdict Engine::CanSay(std::string_view text) const {
+    // Only what would be said counts, and a long label costs no more to judge than that.
+    text = text.substr(0, CutAtCharacter(text, limits::kMaxSpeechTextBytes));
     if (!HasWords(text)) return SpeechVerdict::Empty;
     if (!services_.speech->Available()) return SpeechVerdict::Unavailable;
     if (listenerVolume_ <= 0.0f) return SpeechVerdict::Muted;

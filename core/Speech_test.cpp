@@ -149,6 +149,10 @@ TEST_F(EngineSpeechTest, ALongTextIsSaidUpToItsLimitEndingOnAWholeCharacter) {
     EXPECT_GE(said.size(), limits::kMaxSpeechTextBytes - 1);
     EXPECT_EQ(text.compare(0, said.size(), said), 0);
     EXPECT_NE(static_cast<unsigned char>(text[said.size()]) & 0xC0, 0x80) << "cut inside a character";
+    // Withheld words count only in what would be said.
+    engine.WithholdFromSpeech("bas");
+    EXPECT_EQ(engine.CanSay(text + " bas"), SpeechVerdict::Said);
+    EXPECT_EQ(engine.CanSay("bas " + text), SpeechVerdict::Withheld);
 }
 
 }  // namespace

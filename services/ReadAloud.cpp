@@ -61,10 +61,11 @@ bool ReadsNewTextAloud(core::Engine& engine, const std::string& pref) {
     return engine.Prefs().GetFloat(pref, 0.0f) >= 0.5f;
 }
 
-std::string ShownText(core::Engine& engine, const core::Object& label, bool coverHides) {
+const std::string& ShownText(core::Engine& engine, const core::Object& label, bool coverHides) {
+    static const std::string kNothing;
     const auto* text = label.Get<core::Text>();
-    if (!text || !text->enabled || !label.ActiveInHierarchy() || label.IsBeingRemoved()) return {};
-    if (coverHides && Covered(engine, label)) return {};
+    if (!text || !text->enabled || !label.ActiveInHierarchy() || label.IsBeingRemoved()) return kNothing;
+    if (coverHides && Covered(engine, label)) return kNothing;
     return text->text;
 }
 

@@ -27,7 +27,8 @@ bool ReadsNewTextAloud(core::Engine& engine, const std::string& pref);
 
 // What a label shows that may be read: its text while it and its object are shown, and with
 // `coverHides` no screen is laid over it where it stands (a start, pause or end screen); else "".
-std::string ShownText(core::Engine& engine, const core::Object& label, bool coverHides = true);
+// The label's own text, not a copy: a label from a downloaded bank may be long.
+const std::string& ShownText(core::Engine& engine, const core::Object& label, bool coverHides = true);
 // The speaker button as the verdict on the label's text has it: there and full, there and
 // dimmed (muted), or gone. A speaker that is the label or holds it is dimmed, never hidden.
 void ShowSpeaker(core::Object& label, core::ObjectRef speaker, core::SpeechVerdict verdict);
@@ -53,7 +54,7 @@ public:
         // A screen laid over the label matters while it would read by itself or is speaking: a
         // speaker under it is out of a finger's reach anyway. The test is left out otherwise, as
         // it looks at all that is drawn later (a matching level's cards have a label each).
-        const std::string text = ShownText(engine, GetObject(), readsNewText || request_ != 0);
+        const std::string& text = ShownText(engine, GetObject(), readsNewText || request_ != 0);
         if (text != seen_) {
             seen_ = text;
             StopReading();
@@ -64,7 +65,7 @@ public:
 
     // The speaker's click: the label from its start, in place of whatever is being said.
     void ReadAloud() {
-        const std::string text = ShownText(GetEngine(), GetObject(), false);
+        const std::string& text = ShownText(GetEngine(), GetObject(), false);
         if (const std::uint64_t request = GetEngine().Say(text)) request_ = request;
     }
 
