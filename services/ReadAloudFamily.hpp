@@ -4,10 +4,10 @@
 // button (`speaker`, a child of the label, whose click runs ReadAloud): the button is there while
 // the label shows something that may be said, dimmed while the app is muted, and gone while the
 // label is empty, hidden, switched off (a picture card's) or under a screen laid over it, while
-// its words are withheld (the word being solved) or while there is no voice. Each new text of the label stops what this label
-// was saying; a label with `readsNewText` reads each new text by itself while the player's
-// "ReadAloud" preference is on. Hiding or covering the label, or leaving the screen, stops it as
-// well; uncovered, it counts as new again.
+// its words are withheld (the word being solved) or while there is no voice. Each new text of
+// the label stops what this label was saying; a label with `readsNewText` reads each new text by
+// itself while the player's "ReadAloud" preference is on. Hiding or covering the label, or
+// leaving the screen, stops it as well; uncovered, it counts as new again.
 //
 // ReadAloudToggleFamily is the setting's button: it turns the preference on and off and shows
 // it, dimmed while off. The preference is read as each new text comes, so the next question
@@ -42,7 +42,9 @@ public:
     bool readsNewText = false;
     std::string playerPref = kReadAloudPref;
 
-    void OnCreate() override { ShowSpeaker(GetObject(), speaker, GetEngine().CanSay(ShownText(GetEngine(), GetObject(), readsNewText))); }
+    void OnCreate() override {
+        ShowSpeaker(GetObject(), speaker, GetEngine().CanSay(ShownText(GetEngine(), GetObject(), readsNewText)));
+    }
 
     void OnDisable() override {
         StopReading();
