@@ -254,7 +254,7 @@ TEST_F(AdvertScreenTest, TheBannerTakesTapsOnItselfAndAPressTheSceneHadEndsClick
 TEST_F(AdvertScreenTest, TheDumpSaysWhereTheCanvasIsAndWhatTheAdvertsShow) {
     Use(AdvertMode::Fail);
     ShowBanner();
-    core::Json dump = DumpState(engine, screen.get());
+    core::Json dump = DumpState(engine, {screen.get()});
     EXPECT_EQ(dump["view"], core::Json::parse("[0, 0, 1280, 720]"));
     core::Json a = dump["adverts"];
     EXPECT_EQ(a["mode"], "fail");
@@ -266,7 +266,7 @@ TEST_F(AdvertScreenTest, TheDumpSaysWhereTheCanvasIsAndWhatTheAdvertsShow) {
     Use(AdvertMode::House);
     ShowBanner();
     ShowInterstitial();
-    dump = DumpState(engine, screen.get());
+    dump = DumpState(engine, {screen.get()});
     const SDL_Rect strip = BannerStrip(1280, 720), close = CloseControl(1280, 720);
     const double scale = strip.y / 720.0;
     ASSERT_EQ(dump["view"].size(), 4u);
@@ -288,7 +288,7 @@ TEST_F(AdvertScreenTest, TheDumpSaysWhereTheCanvasIsAndWhatTheAdvertsShow) {
     EXPECT_EQ(a["loads"], 2);
     EXPECT_EQ(a["shows"], 1);
     screen->CloseInterstitial();
-    dump = DumpState(engine, screen.get());
+    dump = DumpState(engine, {screen.get()});
     EXPECT_EQ(dump["adverts"]["interstitial"]["state"], "none");
     EXPECT_TRUE(dump["adverts"]["interstitial"]["close"].is_null());
     EXPECT_EQ(dump["adverts"]["closes"], 1);

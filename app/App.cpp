@@ -27,6 +27,7 @@
 #include "app/Content.hpp"
 #include "app/CurlDownloader.hpp"
 #include "app/Dump.hpp"
+#include "app/EspeakSpeech.hpp"
 #include "app/FrameClock.hpp"
 #include "app/HouseAdverts.hpp"
 #include "app/InputScript.hpp"
@@ -361,6 +362,14 @@ int Run(const Options& options) {
     }
     core::Engine engine(std::move(services));
     urlLog = &engine.GetLog();
+    // Speech is made on the synthesiser's thread and reaches the audio through the channel; the
+    // one line it may have to say (it could not start) goes to the log on the main thread.
+    auto speechChannel = std::make_shared<SpeechChannel>();
+    auto espeak = std::make_unique<EspeakSpeech>(speechChannel, [&engine](const std::string& line) {
+        engine.Post([&engine, line] { engine.GetLog().Warning(line); });
+    });
+    EspeakSpeech& speech = *espeak;  // the engine's, which outlives the frame loop
+    engine.SetSpeech(std::move(espeak));
     // Every log line goes to stderr as it is written, from the start: a run killed at any
     // moment has said which of its saves are on disk.
     engine.GetLog().SetSink([](const core::LogLine& line) {
@@ -448,6 +457,9 @@ int Run(const Options& options) {
         script.SetWindow(&screen);
         StopPipe sleeper;
         Audio audio(engine);
+        audio.UseSpeech(speechChannel);
+        script.AddDumpPart(&audio);
+        script.AddDumpPart(&speech);
         // A window's sound device and game controllers are opened after its first frame is on
         // screen; the sounds of the frames before wait for the device.
         bool deviceStartsPending = !options.headless;
@@ -477,10 +489,11 @@ int Run(const Options& options) {
         // One step of the game; false when the run ends with it.
         auto step = [&] {
             if (options.headless) {
-                // A headless run waits for the downloads and advert loads under way, so that each
-                // ends between the same two frames and a run is the same every time; its input
-                // then meets the adverts as this frame has them.
-                while ((engine.GetDownloader().InFlight() > 0 || adverts.InFlight() > 0) && !StopSignals::Asked()) {
+                // A headless run waits for the downloads, advert loads and speech under way, so
+                // that each ends between the same two frames and a run is the same every time; its
+                // input then meets the adverts as this frame has them. A window's never waits.
+                while ((engine.GetDownloader().InFlight() > 0 || adverts.InFlight() > 0 || speech.InFlight() > 0) &&
+                       !StopSignals::Asked()) {
                     SDL_Delay(1);
                 }
                 if (StopSignals::Asked()) return false;
@@ -609,7 +622,7 @@ int Run(const Options& options) {
         }
         if (!options.dumpFile.empty()) {
             std::string dumpError;
-            if (!WriteDump(engine, options.dumpFile, dumpError, &screen)) {
+            if (!WriteDump(engine, options.dumpFile, dumpError, {&screen, &audio, &speech})) {
                 std::cerr << "bijak: " << dumpError << "\n";
                 if (exitCode == 0) exitCode = 1;
             }

@@ -5,14 +5,12 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 
 namespace app {
 
 namespace {
-// The output: CD rate, stereo, 16-bit. A device that wants another format gets it from SDL's
-// own conversion, so the clips and the mixer never see it.
-constexpr int kRate = 44100;
-constexpr int kOutputChannels = 2;
+constexpr int kRate = kOutputRate;
 // About 23 ms a buffer: short enough for a tap's click to follow the tap.
 constexpr Uint16 kBufferFrames = 1024;
 
@@ -45,7 +43,56 @@ float WavLengthSeconds(const std::string& file) {
 }
 
 
-Mixer::Mixer(int outputChannels) : outputChannels_(outputChannels), channels_(kChannels) {}
+bool ToOutputClip(const Uint8* data, std::size_t bytes, SDL_AudioFormat format, int channels, int rate, Clip& out,
+                  std::string& error) {
+    SDL_AudioCVT cvt;
+    if (bytes > static_cast<std::size_t>(std::numeric_limits<int>::max() / 8) ||
+        SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_S16SYS, kOutputChannels, kRate) < 0) {
+        error = bytes > static_cast<std::size_t>(std::numeric_limits<int>::max() / 8) ? "too long" : SDL_GetError();
+        return false;
+    }
+    cvt.len = static_cast<int>(bytes);
+    std::vector<Uint8> work(bytes * static_cast<std::size_t>(cvt.len_mult));
+    if (!work.empty()) std::memcpy(work.data(), data, bytes);
+    cvt.buf = work.data();
+    if (cvt.needed != 0 && SDL_ConvertAudio(&cvt) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    const std::size_t frameBytes = sizeof(Sint16) * kOutputChannels;
+    const std::size_t length = static_cast<std::size_t>(cvt.needed ? cvt.len_cvt : cvt.len);
+    out.channels = kOutputChannels;
+    out.samples.resize(length / frameBytes * kOutputChannels);
+    if (!out.samples.empty()) std::memcpy(out.samples.data(), work.data(), out.samples.size() * sizeof(Sint16));
+    return true;
+}
+
+void SpeechChannel::Want(std::uint64_t request) {
+    std::lock_guard lock(mutex_);
+    wanted_ = request;
+    if (clip_ && request_ != request) clip_.reset();
+}
+
+void SpeechChannel::Deliver(std::uint64_t request, Clip clip) {
+    std::lock_guard lock(mutex_);
+    if (request == 0 || wanted_ != request) return;
+    request_ = request;
+    clip_ = std::move(clip);
+}
+
+SpeechChannel::Taken SpeechChannel::Take() {
+    std::lock_guard lock(mutex_);
+    Taken taken;
+    taken.wanted = wanted_;
+    if (clip_) {
+        taken.request = request_;
+        taken.clip = std::move(clip_);
+        clip_.reset();
+    }
+    return taken;
+}
+
+Mixer::Mixer(int outputChannels) : outputChannels_(outputChannels), channels_(kChannels + 1) {}
 
 int Mixer::Play(const Clip* clip, bool loop, float volume) {
     if (!clip || clip->channels != outputChannels_) return -1;
@@ -58,8 +105,14 @@ int Mixer::Play(const Clip* clip, bool loop, float volume) {
     return -1;
 }
 
+bool Mixer::PlaySpeech(const Clip* clip, float volume) {
+    if (!clip || clip->channels != outputChannels_) return false;
+    channels_[kSpeechChannel] = {clip, 0, false, std::clamp(volume, 0.0f, 1.0f)};
+    return true;
+}
+
 void Mixer::Stop(int channel) {
-    if (channel >= 0 && channel < kChannels) channels_[static_cast<std::size_t>(channel)] = {};
+    if (channel >= 0 && channel <= kSpeechChannel) channels_[static_cast<std::size_t>(channel)] = {};
 }
 
 void Mixer::StopAll() {
@@ -67,7 +120,9 @@ void Mixer::StopAll() {
 }
 
 void Mixer::SetVolume(int channel, float volume) {
-    if (channel >= 0 && channel < kChannels) channels_[static_cast<std::size_t>(channel)].volume = std::clamp(volume, 0.0f, 1.0f);
+    if (channel >= 0 && channel <= kSpeechChannel) {
+        channels_[static_cast<std::size_t>(channel)].volume = std::clamp(volume, 0.0f, 1.0f);
+    }
 }
 
 bool Mixer::Playing(int channel) const { return ClipOn(channel) != nullptr; }
@@ -77,18 +132,18 @@ int Mixer::Busy() const {
 }
 
 const Clip* Mixer::ClipOn(int channel) const {
-    return channel >= 0 && channel < kChannels ? channels_[static_cast<std::size_t>(channel)].clip : nullptr;
+    return channel >= 0 && channel <= kSpeechChannel ? channels_[static_cast<std::size_t>(channel)].clip : nullptr;
 }
 
 float Mixer::Volume(int channel) const {
-    return channel >= 0 && channel < kChannels ? channels_[static_cast<std::size_t>(channel)].volume : 0.0f;
+    return channel >= 0 && channel <= kSpeechChannel ? channels_[static_cast<std::size_t>(channel)].volume : 0.0f;
 }
 
 void Mixer::Mix(Sint16* out, int frames, std::vector<int>& ended) {
     const std::size_t width = static_cast<std::size_t>(outputChannels_);
     const std::size_t wanted = static_cast<std::size_t>(std::max(frames, 0));
     sum_.assign(wanted * width, 0);
-    for (int c = 0; c < kChannels; ++c) {
+    for (int c = 0; c <= kSpeechChannel; ++c) {
         Channel& ch = channels_[static_cast<std::size_t>(c)];
         if (!ch.clip) continue;
         const Sint16* src = ch.clip->samples.data();
@@ -116,8 +171,8 @@ void Mixer::Mix(Sint16* out, int frames, std::vector<int>& ended) {
     for (std::size_t i = 0; i < sum_.size(); ++i) out[i] = static_cast<Sint16>(std::clamp(sum_[i], -32768, 32767));
 }
 
-Audio::Audio(core::Engine& engine) : engine_(engine), mixer_(kOutputChannels), playing_(Mixer::kChannels) {
-    ended_.reserve(Mixer::kChannels);
+Audio::Audio(core::Engine& engine) : engine_(engine), mixer_(kOutputChannels), playing_(Mixer::kChannels + 1) {
+    ended_.reserve(Mixer::kChannels + 1);
 }
 
 Audio::~Audio() {
@@ -183,23 +238,10 @@ const Clip* Audio::ClipFor(const std::string& key, float pitch) {
             Uint8* data = nullptr;
             Uint32 bytes = 0;
             if (SDL_LoadWAV(entry->file.c_str(), &wavFormat, &data, &bytes)) {
-                SDL_AudioCVT cvt;
-                if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS, kOutputChannels,
-                                      kRate) >= 0) {
-                    cvt.len = static_cast<int>(bytes);
-                    std::vector<Uint8> work(static_cast<std::size_t>(bytes) * static_cast<std::size_t>(cvt.len_mult));
-                    if (!work.empty()) std::memcpy(work.data(), data, bytes);
-                    cvt.buf = work.data();
-                    if (cvt.needed == 0 || SDL_ConvertAudio(&cvt) == 0) {
-                        std::size_t frameBytes = sizeof(Sint16) * kOutputChannels;
-                        std::size_t length = static_cast<std::size_t>(cvt.needed ? cvt.len_cvt : cvt.len);
-                        clip = std::make_unique<Clip>();
-                        clip->channels = kOutputChannels;
-                        clip->samples.resize(length / frameBytes * kOutputChannels);
-                        std::memcpy(clip->samples.data(), work.data(), clip->samples.size() * sizeof(Sint16));
-                    }
+                auto converted = std::make_unique<Clip>();
+                if (ToOutputClip(data, bytes, wavFormat.format, wavFormat.channels, wavFormat.freq, *converted, reason)) {
+                    clip = std::move(converted);
                 }
-                if (!clip) reason = SDL_GetError();
                 SDL_FreeWAV(data);
             } else {
                 reason = SDL_GetError();
@@ -233,6 +275,7 @@ const Clip* Audio::ClipFor(const std::string& key, float pitch) {
 
 void Audio::Sync(bool keepForOpen) {
     if (!device_ && keepForOpen) return;
+    SyncSpeech();
     auto events = engine_.TakeSoundEvents();
     if (!device_) return;
     // Clips are read before the lock is taken: the callback never waits for a file.
@@ -290,6 +333,61 @@ void Audio::Sync(bool keepForOpen) {
     SDL_UnlockAudioDevice(device_);
 }
 
+void Audio::SyncSpeech() {
+    if (!speechChannel_) return;
+    SpeechChannel::Taken taken = speechChannel_->Take();
+    // What the speech voice plays goes when another request is wanted, or none.
+    const bool cut = speechRequest_ != 0 && speechRequest_ != taken.wanted;
+    if (cut) speechRequest_ = 0;
+    const float volume = engine_.ListenerVolume();
+    if (taken.clip) {
+        speechRequest_ = taken.request;
+        int peak = 0;
+        for (Sint16 s : taken.clip->samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+        speechHeard_.clips += 1;
+        speechHeard_.frames = taken.clip->Frames();
+        speechHeard_.peak = static_cast<float>(peak) / 32768.0f;
+        speechHeard_.volume = volume;
+        speechHeard_.played = device_ != 0;
+    }
+    if (!device_) return;  // counted, with nothing to play it on
+    std::unique_ptr<Clip> old;  // freed once the callback can no longer reach it
+    SDL_LockAudioDevice(device_);
+    if (cut || taken.clip) {
+        mixer_.Stop(Mixer::kSpeechChannel);
+        old = std::move(speechClip_);
+    }
+    if (taken.clip) {
+        speechClip_ = std::make_unique<Clip>(std::move(*taken.clip));
+        mixer_.PlaySpeech(speechClip_.get(), volume);
+    }
+    // Speech is heard at the app's volume, and follows the speaker button while it plays.
+    mixer_.SetVolume(Mixer::kSpeechChannel, volume);
+    SDL_UnlockAudioDevice(device_);
+}
+
+Audio::SpeechHeard Audio::Speech() const {
+    SpeechHeard heard = speechHeard_;
+    if (device_) {
+        SDL_LockAudioDevice(device_);
+        heard.playing = mixer_.Playing(Mixer::kSpeechChannel);
+        SDL_UnlockAudioDevice(device_);
+    }
+    return heard;
+}
+
+void Audio::AddToDump(core::Json& dump) const {
+    const SpeechHeard heard = Speech();
+    dump["speech"]["audio"] = {{"clips", heard.clips},
+                               {"frames", heard.frames},
+                               {"seconds", static_cast<double>(heard.frames) / kRate},
+                               {"peak", heard.peak},
+                               {"volume", heard.volume},
+                               {"played", heard.played},
+                               {"playing", heard.playing},
+                               {"device", device_ != 0}};
+}
+
 void Audio::ReleaseUnused() {
     if (!device_) return;
     // Clips still playing on a channel are kept.
@@ -310,7 +408,7 @@ std::vector<Audio::Voice> Audio::Voices() const {
     std::vector<Voice> voices;
     if (!device_) return voices;
     SDL_LockAudioDevice(device_);
-    for (int c = 0; c < Mixer::kChannels; ++c) {
+    for (int c = 0; c <= Mixer::kSpeechChannel; ++c) {
         if (const Clip* clip = mixer_.ClipOn(c)) voices.push_back({c, clip->Frames(), mixer_.Volume(c)});
     }
     SDL_UnlockAudioDevice(device_);

@@ -1,7 +1,7 @@
 // Sound output: the mixer's sums on their own, then the whole output on SDL's dummy device:
 // lengths from WAV headers, one-shots that overlap, a source's own clip that follows its volume
-// and mute, pitch by resampling, a clip's end told to its source, and the music across a scene
-// load.
+// and mute, pitch by resampling, a clip's end told to its source, the music across a scene
+// load; speech handed over from another thread, on its own voice, with a device and without.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -98,6 +98,66 @@ TEST(MixerTest, AClipGoesOnAcrossBuffersAndChannelsRunOut) {
     EXPECT_EQ(mixer.Play(&ramp, false, 1.0f), 5);
     mixer.StopAll();
     EXPECT_EQ(mixer.Busy(), 0);
+}
+
+TEST(SpeechChannelTest, OnlyTheClipOfTheRequestWantedNowIsTaken) {
+    SpeechChannel channel;
+    Clip clip = Frames({1, 2, 3});
+    channel.Deliver(1, clip);  // nothing wanted yet
+    EXPECT_FALSE(channel.Take().clip);
+
+    channel.Want(1);
+    channel.Want(2);
+    channel.Deliver(1, clip);  // made for a request that another replaced meanwhile
+    EXPECT_FALSE(channel.Take().clip);
+    channel.Deliver(2, clip);
+    SpeechChannel::Taken taken = channel.Take();
+    ASSERT_TRUE(taken.clip);
+    EXPECT_EQ(taken.request, 2u);
+    EXPECT_EQ(taken.wanted, 2u);
+    EXPECT_EQ(taken.clip->Frames(), 3u);
+    EXPECT_FALSE(channel.Take().clip) << "taken once";
+
+    channel.Deliver(2, clip);
+    channel.Want(0);  // stopped before the frame took it
+    taken = channel.Take();
+    EXPECT_FALSE(taken.clip);
+    EXPECT_EQ(taken.wanted, 0u);
+}
+
+TEST(SpeechChannelTest, ConvertsTheSynthesisersSamplesToTheOutputFormat) {
+    std::vector<Sint16> mono(22050, 1000);  // a second at the synthesiser's rate
+    Clip clip;
+    std::string error;
+    ASSERT_TRUE(ToOutputClip(reinterpret_cast<const Uint8*>(mono.data()), mono.size() * 2, AUDIO_S16SYS, 1, 22050,
+                             clip, error))
+        << error;
+    EXPECT_EQ(clip.channels, kOutputChannels);
+    EXPECT_NEAR(static_cast<double>(clip.Frames()), 44100.0, 64.0);
+    EXPECT_NEAR(clip.samples[20000], 1000, 2);
+    EXPECT_EQ(clip.samples[20000], clip.samples[20001]) << "both sides";
+}
+
+// A run without a device (headless) still takes the speech, counts it, and plays nothing.
+TEST(AudioWithoutDeviceTest, TakesAndCountsSpeech) {
+    core::Engine engine;
+    Audio audio(engine);
+    auto channel = std::make_shared<SpeechChannel>();
+    audio.UseSpeech(channel);
+    channel->Want(7);
+    channel->Deliver(7, Frames({100, -20000, 300}));
+    audio.Sync();
+    Audio::SpeechHeard heard = audio.Speech();
+    EXPECT_EQ(heard.clips, 1u);
+    EXPECT_EQ(heard.frames, 3u);
+    EXPECT_NEAR(heard.peak, 20000.0f / 32768.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(heard.volume, 1.0f);
+    EXPECT_FALSE(heard.played);
+    EXPECT_FALSE(heard.playing);
+    core::Json dump;
+    audio.AddToDump(dump);
+    EXPECT_EQ(dump["speech"]["audio"]["clips"], 1);
+    EXPECT_EQ(dump["speech"]["audio"]["device"], false);
 }
 
 class AudioTest : public ::testing::Test {
@@ -220,6 +280,45 @@ TEST_F(AudioTest, TheMusicPlaysOnAcrossASceneLoadWhileTheOldScenesClipsAreReleas
     // Mixing reads the kept clips: a released one would be read after it was freed.
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     EXPECT_EQ(ChannelWithAtLeast(19 * 44100), music);
+}
+
+TEST_F(AudioTest, SpeechPlaysOnItsOwnVoiceAtTheListenerVolumeUntilAnotherRequestIsWanted) {
+    auto channel = std::make_shared<SpeechChannel>();
+    audio->UseSpeech(channel);
+    // Every other channel busy with effects: speech keeps a voice of its own.
+    core::ObjectRef o = engine.CreateObject("Sound");
+    auto& source = o->Add<core::SoundSource>();
+    for (int i = 0; i < Mixer::kChannels + 4; ++i) source.PlayOneShot({"music"});
+    audio->Sync();
+    ASSERT_EQ(audio->Voices().size(), static_cast<std::size_t>(Mixer::kChannels));
+
+    Clip speech;
+    speech.samples.assign(2 * 3 * 44100, 5000);  // three seconds: it outlasts the test
+    channel->Want(1);
+    channel->Deliver(1, speech);
+    engine.SetListenerVolume(0.5f);
+    audio->Sync();
+    EXPECT_FLOAT_EQ(VolumeOf(Mixer::kSpeechChannel), 0.5f);
+    Audio::SpeechHeard heard = audio->Speech();
+    EXPECT_EQ(heard.clips, 1u);
+    EXPECT_EQ(heard.frames, 3u * 44100);
+    EXPECT_TRUE(heard.played);
+    EXPECT_TRUE(heard.playing);
+    engine.SetListenerVolume(0.25f);  // the speaker button while it speaks
+    audio->Sync();
+    EXPECT_FLOAT_EQ(VolumeOf(Mixer::kSpeechChannel), 0.25f);
+
+    channel->Want(2);  // another request: what plays stops before its clip is made
+    audio->Sync();
+    EXPECT_EQ(VolumeOf(Mixer::kSpeechChannel), -1.0f);
+    EXPECT_FALSE(audio->Speech().playing);
+    channel->Deliver(2, speech);
+    audio->Sync();
+    EXPECT_EQ(audio->Speech().clips, 2u);
+    channel->Want(0);
+    audio->Sync();
+    EXPECT_EQ(VolumeOf(Mixer::kSpeechChannel), -1.0f);
+    EXPECT_EQ(audio->Voices().size(), static_cast<std::size_t>(Mixer::kChannels)) << "the effects play on";
 }
 
 }  // namespace

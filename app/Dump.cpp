@@ -53,7 +53,7 @@ std::array<double, 4> ScreenRect(const core::Object& object, core::Vec2 canvasSi
     return {Pixels(minX), Pixels(canvasSize.y - maxY), Pixels(maxX - minX), Pixels(maxY - minY)};
 }
 
-core::Json DumpState(core::Engine& engine, const SceneWindow* window) {
+core::Json DumpState(core::Engine& engine, const DumpParts& parts) {
     // Tree order, as World::ForEach visits: the scene's roots, then those kept across scenes,
     // each object followed by its subtree. A root's index counts over both lists.
     const core::World& world = engine.GetWorld();
@@ -81,22 +81,33 @@ core::Json DumpState(core::Engine& engine, const SceneWindow* window) {
     for (const auto& line : engine.GetLog().Lines()) {
         log.push_back({{"level", std::string(core::LogLevelName(line.level))}, {"text", line.text}});
     }
+    const core::SpeechRecord& speech = engine.Speeches();
     core::Json dump = {{"scene", engine.SceneName()},
                        {"frame", engine.GetTime().frameCount},
                        {"listenerVolume", engine.ListenerVolume()},
                        {"objects", objects},
+                       {"speech",
+                        {{"requests", speech.requests},
+                         {"said", speech.said},
+                         {"muted", speech.muted},
+                         {"withheld", speech.withheld},
+                         {"stops", speech.stops},
+                         {"lastText", speech.lastText},
+                         {"available", engine.GetSpeech().Available()}}},
                        {"prefs", prefs},
                        {"profiles", profiles},
                        {"log", log}};
-    if (window) window->AddToDump(dump);
+    for (const DumpPart* part : parts) {
+        if (part) part->AddToDump(dump);
+    }
     return dump;
 }
 
-bool WriteDump(core::Engine& engine, const std::string& file, std::string& error, const SceneWindow* window) {
+bool WriteDump(core::Engine& engine, const std::string& file, std::string& error, const DumpParts& parts) {
     std::string part = file + ".tmp";
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out << DumpState(engine, window).dump(2, ' ', false, core::Json::error_handler_t::replace) << "\n";
+        out << DumpState(engine, parts).dump(2, ' ', false, core::Json::error_handler_t::replace) << "\n";
         out.close();
         if (!out) {
             std::remove(part.c_str());

@@ -390,7 +390,9 @@ bool InputScript::AfterFrame(core::Engine& engine, int& exitCode, std::string& e
     std::vector<std::string> due = std::move(dumpsDue_);
     dumpsDue_.clear();
     for (const auto& file : due) {
-        if (!WriteDump(engine, file, error, window_)) {
+        DumpParts parts{window_};
+        parts.insert(parts.end(), dumpParts_.begin(), dumpParts_.end());
+        if (!WriteDump(engine, file, error, parts)) {
             exitCode = 1;
             return false;
         }

@@ -81,6 +81,8 @@ public:
     // scene does; dumps add what it shows. None: the window is the canvas, all input is the
     // scene's.
     void SetWindow(SceneWindow* window) { window_ = window; }
+    // More of the front end for its dumps, beside the window (the audio, the synthesiser).
+    void AddDumpPart(const DumpPart* part) { dumpParts_.push_back(part); }
 
     // Before frame `frame` (1 for the first) runs. A stream that has no line for this frame or
     // a later one is read, waiting, until it has one; then whatever else is already waiting is
@@ -119,6 +121,7 @@ private:
     bool ended_ = false;
     std::function<bool()> stop_;
     SceneWindow* window_ = nullptr;
+    std::vector<const DumpPart*> dumpParts_;
 };
 
 // Turns key names into the engine's named inputs, the same way for real and scripted keys

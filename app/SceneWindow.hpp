@@ -6,14 +6,15 @@
 
 #include <string_view>
 
+#include "app/DumpPart.hpp"
 #include "core/Math.hpp"
 #include "core/Reflect.hpp"
 
 namespace app {
 
-class SceneWindow {
+class SceneWindow : public DumpPart {
 public:
-    virtual ~SceneWindow() = default;
+    ~SceneWindow() override = default;
 
     // A window pixel (origin top left, y down) in canvas units (y up), and back.
     virtual core::Vec2 ToCanvas(core::Vec2 windowPixel) const = 0;
@@ -31,8 +32,7 @@ public:
     // True while the scene gets no input at all (its axes stay at rest).
     virtual bool Holds() const = 0;
 
-    // Adds what the window shows to a dump.
-    virtual void AddToDump(core::Json& dump) const = 0;
+    // Adds what the window shows to a dump: AddToDump, a DumpPart's.
 };
 
 // A canvas point that no object is at.

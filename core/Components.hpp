@@ -80,6 +80,9 @@ struct Image : Component {
 struct Button : Component {
     static constexpr const char* kKind = "button";
     bool interactable = true;
+    // False: the direction keys and the back key pass it by (a small button on a bigger one, a
+    // card's speaker); a pointer still clicks it.
+    bool navigation = true;
     std::vector<Binding> onClick;  // bound in the scene file
 
     // Added at run time; RemoveAllListeners clears only these, never the scene's bindings.

@@ -594,13 +594,16 @@ class PointerInputTest : public ::testing::Test {
 protected:
     // Button centres on the canvas: Left (440, 360), Middle (640, 360), Right (840, 360),
     // Top (640, 510), Locked (440, 510), Back (640, 160) partly under Front (710, 160), Under (340, 160)
-    // under a plain picture, Plain (940, 160) under a hidden button, Middle's icon at (640, 430).
+    // under a plain picture, Plain (940, 160) under a hidden button, Middle's icon at (640, 430),
+    // Left's speaker (380, 360) that keys pass by.
     PointerInputTest() {
         EXPECT_TRUE(LoadSceneText(engine, "Menu", R"({"objects": [
             {"name": "Canvas", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
              "selection": {"firstSelected": "Canvas/Middle"},
              "children": [
-              {"name": "Left", "rect": {"position": [-200, 0]}, "image": {}, "button": {}},
+              {"name": "Left", "rect": {"position": [-200, 0]}, "image": {}, "button": {}, "children": [
+                {"name": "Speaker", "rect": {"position": [-60, 0], "size": [30, 30]}, "image": {},
+                 "button": {"navigation": false}}]},
               {"name": "Middle", "image": {}, "button": {}, "children": [
                 {"name": "Label", "text": {"text": "Mula"}},
                 {"name": "Icon", "rect": {"position": [0, 70], "size": [20, 20]}, "image": {}}]},
@@ -720,6 +723,11 @@ TEST_F(PointerInputTest, MovingTheSelectionGoesToTheNearestInteractableButtonTha
     Select("Back");
     EXPECT_TRUE(engine.MoveSelection({-1, 0}));
     EXPECT_EQ(Selected(), "Left");
+    // A button that keys pass by: nothing left of Left, though a finger clicks the speaker there.
+    EXPECT_FALSE(engine.MoveSelection({-1, 0}));
+    EXPECT_FALSE(engine.Navigable(*engine.Find("Canvas/Left/Speaker")));
+    EXPECT_TRUE(engine.ClickAt({380, 360}));
+    EXPECT_EQ(clicks.back(), "Speaker");
     // With no first control named, the first push takes the one nearest the middle.
     selection->firstSelected = {};
     selection->Clear();

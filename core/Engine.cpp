@@ -27,15 +27,17 @@ Engine::Engine(EngineServices services) : services_(std::move(services)), schedu
     if (!services_.random) services_.random = std::make_unique<SeededRandom>(0);
     if (!services_.downloader) services_.downloader = std::make_unique<NoDownloader>();
     if (!services_.adverts) services_.adverts = std::make_unique<NoAdverts>();
+    if (!services_.speech) services_.speech = std::make_unique<NoSpeech>();
     scheduler_.SetErrorSink(&LogRoutineError, &log_);
     world_ = std::make_unique<World>(*this, log_, scheduler_);
 }
 
 Engine::~Engine() {
-    // The world's routines and objects go before the services they may use; the advert SDK,
-    // whose thread may still post work, before the queue it posts to.
+    // The world's routines and objects go before the services they may use; the advert SDK and
+    // the speech service, whose threads may still post work, before the queue they post to.
     world_.reset();
     services_.adverts.reset();
+    services_.speech.reset();
     std::lock_guard lock(postedMutex_);
     posted_.clear();
 }
@@ -194,6 +196,9 @@ bool Engine::BuildAndSwap(const std::string& name) {
                                       return !o || !o->Survives();
                                   }),
                    invokes_.end());
+    // What the old screen was saying ends with it, and so does what it withheld.
+    StopSpeech();
+    withheldWords_.clear();
     sceneName_ = name;
     ++sceneLoads_;
     canvasSize_ = canvas;
@@ -307,7 +312,7 @@ Vec2 Centre(const Object& o) {
 bool Engine::Navigable(Object& o) const {
     Button* b = o.Get<Button>();
     Slider* sl = o.Get<Slider>();
-    if (!((b && b->CanBeClicked()) || (sl && sl->CanBeUsed()))) return false;
+    if (!((b && b->CanBeClicked() && b->navigation) || (sl && sl->CanBeUsed()))) return false;
     // Keys reach what a finger could: a control under a screen laid over it is out of reach.
     for (Object* hit = HitTest(Centre(o)); hit; hit = hit->Parent()) {
         if (hit == &o) return true;
@@ -476,6 +481,62 @@ void Engine::AddSoundEvent(SoundEvent event) {
     soundEvents_.push_back(event);
     soundHistory_.push_back(std::move(event));
     if (soundHistory_.size() > limits::kMaxSoundHistory) soundHistory_.pop_front();
+}
+
+void Engine::SetListenerVolume(float volume) {
+    listenerVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (listenerVolume_ <= 0.0f) StopSpeech();
+}
+
+// ---- speech ----
+
+namespace {
+// The length of the longest start of `text` of at most `limit` bytes that ends on a character.
+std::size_t CutAtCharacter(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) return text.size();
+    std::size_t keep = limit;
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+    return keep;
+}
+}  // namespace
+
+SpeechVerdict Engine::CanSay(std::string_view text) const {
+    // Only what would be said counts, and a long label costs no more to judge than that.
+    text = text.substr(0, CutAtCharacter(text, limits::kMaxSpeechTextBytes));
+    if (!HasWords(text)) return SpeechVerdict::Empty;
+    if (!services_.speech->Available()) return SpeechVerdict::Unavailable;
+    if (listenerVolume_ <= 0.0f) return SpeechVerdict::Muted;
+    if (HoldsWords(text, withheldWords_)) return SpeechVerdict::Withheld;
+    return SpeechVerdict::Said;
+}
+
+std::uint64_t Engine::Say(std::string_view text) {
+    const SpeechVerdict verdict = CanSay(text);
+    if (verdict == SpeechVerdict::Empty) return 0;
+    ++speechRecord_.requests;
+    switch (verdict) {
+        case SpeechVerdict::Muted:
+            ++speechRecord_.muted;
+            StopSpeech();
+            return 0;
+        case SpeechVerdict::Withheld: ++speechRecord_.withheld; return 0;
+        case SpeechVerdict::Unavailable:
+        case SpeechVerdict::Empty: return 0;
+        case SpeechVerdict::Said: break;
+    }
+    std::string said(text.substr(0, CutAtCharacter(text, limits::kMaxSpeechTextBytes)));
+    ++speechRecord_.said;
+    speechRecord_.lastText = said;
+    currentSpeech_ = ++lastSpeech_;
+    services_.speech->Say(said);
+    return currentSpeech_;
+}
+
+void Engine::StopSpeech(std::uint64_t request) {
+    if (currentSpeech_ == 0 || (request != 0 && request != currentSpeech_)) return;
+    currentSpeech_ = 0;
+    ++speechRecord_.stops;
+    services_.speech->Stop();
 }
 
 std::vector<SoundEvent> Engine::TakeSoundEvents() {

@@ -1,5 +1,5 @@
 // One run of the app: the world and its scene, the clock, input, preferences, random numbers,
-// the log, resources, routines and delayed calls, downloads, adverts and per-run state.
+// the log, resources, routines and delayed calls, downloads, adverts, speech and per-run state.
 // Tests build one with fakes and step it frame by frame; the front end with the real services.
 #pragma once
 
@@ -25,6 +25,7 @@
 #include "core/Resources.hpp"
 #include "core/Routine.hpp"
 #include "core/Script.hpp"
+#include "core/Speech.hpp"
 #include "core/Time.hpp"
 #include "core/World.hpp"
 
@@ -45,6 +46,7 @@ struct EngineServices {
     std::unique_ptr<Random> random;            // default: seeded with 0
     std::unique_ptr<Downloader> downloader;    // default: every download fails
     std::unique_ptr<AdvertSdk> adverts;        // default: no adverts
+    std::unique_ptr<Speech> speech;            // default: nothing is heard
     // Wall clock in seconds; default: a manual clock that Step advances by its frame time.
     std::function<double()> realClock;
     // Opens a web address with the platform (no shell); default: only remembered.
@@ -83,6 +85,7 @@ public:
     Scheduler& GetScheduler() { return scheduler_; }
     Downloader& GetDownloader() { return *services_.downloader; }
     AdvertSdk& Adverts() { return *services_.adverts; }
+    Speech& GetSpeech() { return *services_.speech; }
     // Starts a download; `co_await` it in a routine for the result.
     DownloadWait Download(const std::string& url) { return DownloadWait(services_.downloader->Start(url)); }
     void SetPreferences(std::unique_ptr<Preferences> prefs) {
@@ -93,6 +96,7 @@ public:
     void SetRandom(std::unique_ptr<Random> random) { services_.random = std::move(random); }
     void SetDownloader(std::unique_ptr<Downloader> d) { services_.downloader = std::move(d); }
     void SetAdverts(std::unique_ptr<AdvertSdk> a) { services_.adverts = std::move(a); }
+    void SetSpeech(std::unique_ptr<Speech> s) { services_.speech = std::move(s); }
 
     // Scenes. A load is carried out at the end of the frame; a scene that fails to build is
     // logged as an error and the current scene goes on.
@@ -132,7 +136,8 @@ public:
     // The scene's selection holder (the first shown one), or nullptr when the scene has none.
     Selection* CurrentSelection() const;
     // A shown, usable button or slider that a pointer at its centre would reach (not one under a
-    // screen laid over it): what the keys may move to, and what a back key may press.
+    // screen laid over it, nor a button without `navigation`): what the keys may move to, and
+    // what a back key may press.
     bool Navigable(Object& o) const;
     // Moves the selection to the nearest interactable button in a direction (x right, y up).
     bool MoveSelection(Vec2 direction);
@@ -156,8 +161,23 @@ public:
     void AddSoundEvent(SoundEvent event);
     // How loud the app is heard, 0 to 1, as the speaker buttons set it: every sound that starts
     // takes it on (the music's own source is turned down by its button as well).
-    void SetListenerVolume(float volume) { listenerVolume_ = std::clamp(volume, 0.0f, 1.0f); }
+    // At 0 what is being said stops too.
+    void SetListenerVolume(float volume);
     float ListenerVolume() const { return listenerVolume_; }
+
+    // Reading aloud. Say hands a text to the speech service in place of what is being said and
+    // returns the request's number; 0 when nothing is said (CanSay's verdict is not Said): a
+    // muted app stops what is being said as well, and makes nothing. A text is said up to
+    // limits::kMaxSpeechTextBytes.
+    std::uint64_t Say(std::string_view text);
+    SpeechVerdict CanSay(std::string_view text) const;
+    // Stops the request `request` if it is still the one being said; 0: whatever is being said.
+    // A scene load stops it too.
+    void StopSpeech(std::uint64_t request = 0);
+    // Words that must not be said until further notice (the word being solved), or "" for none:
+    // a text that holds them is withheld. A scene load clears them.
+    void WithholdFromSpeech(std::string words) { withheldWords_ = std::move(words); }
+    const SpeechRecord& Speeches() const { return speechRecord_; }
 
     // Work handed over from other threads (advert callbacks), run at the start of a frame.
     void Post(std::function<void()> work);
@@ -214,6 +234,10 @@ private:
     std::vector<SoundEvent> soundEvents_;
     std::deque<SoundEvent> soundHistory_;
     float listenerVolume_ = 1.0f;
+    std::string withheldWords_;
+    std::uint64_t lastSpeech_ = 0;     // the number of the last request said
+    std::uint64_t currentSpeech_ = 0;  // the request being said, 0 when stopped
+    SpeechRecord speechRecord_;
     ObjectRef pressedButton_;
     ObjectRef draggedSlider_;
     bool navigationHeld_ = false;  // a direction moves the selection once per push

@@ -17,6 +17,11 @@ inline constexpr std::size_t kMaxTemplateNesting = 16;
 inline constexpr std::size_t kMaxQuotedChars = 60;
 // UTF-8 bytes of one label that the renderer lays out and draws; the rest is not drawn.
 inline constexpr std::size_t kMaxDrawnTextBytes = 4096;
+// UTF-8 bytes of one text read aloud (a question from a downloaded bank may be any length): the
+// rest is not said. Some two minutes of speech.
+inline constexpr std::size_t kMaxSpeechTextBytes = 1500;
+// Seconds of speech made for one text, whatever the synthesiser makes of it.
+inline constexpr double kMaxSpeechSeconds = 120.0;
 // A document downloaded from the web: its size, how long it may stay silent, how long in all.
 inline constexpr long long kMaxDownloadBytes = 32LL * 1024 * 1024;
 inline constexpr long kDownloadSilentSeconds = 30;

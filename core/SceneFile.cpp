@@ -122,6 +122,7 @@ namespace {
 const FieldTable<Button>& ButtonFields() {
     static const auto t = MakeTable<Button>([](auto& t) {
         t.Add("interactable", &Button::interactable);
+        t.Add("navigation", &Button::navigation);
         t.Add("onClick", &Button::onClick);
     });
     return t;

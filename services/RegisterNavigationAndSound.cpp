@@ -1,20 +1,24 @@
-// The navigation, pause, music, sound-toggle, relaxed-play toggle and play-sound scripts, for
-// scene files.
+// The navigation, pause, music, sound-toggle, relaxed-play toggle, play-sound and read-aloud
+// scripts, for scene files.
 #include "services/RegisterNavigationAndSound.hpp"
 
 #include "services/CancelButtons.hpp"
 #include "services/DORGlobalMusic.hpp"
 #include "services/DORLoadLevel.hpp"
 #include "services/DORPlaySound.hpp"
+#include "services/DORReadAloud.hpp"
 #include "services/DORToggleSound.hpp"
 #include "services/KUVGlobalMusic.hpp"
 #include "services/KUVLoadLevel.hpp"
+#include "services/KUVReadAloud.hpp"
 #include "services/KUVToggleSound.hpp"
 #include "services/RelaxedPlayToggle.hpp"
 #include "services/ZEVGlobalMusic.hpp"
 #include "services/ZEVLoadLevel.hpp"
 #include "services/ZEVPause.hpp"
 #include "services/ZEVPlaySound.hpp"
+#include "services/ZEVReadAloud.hpp"
+#include "services/ZEVReadAloudToggle.hpp"
 #include "services/ZEVToggleSound.hpp"
 
 namespace services {
@@ -34,6 +38,10 @@ void RegisterNavigationAndSound(core::ScriptRegistry& registry) {
     registry.Add(Zevrana::ZEVPlaySound::Type());
     registry.Add(Dorlune::DORPlaySound::Type());
     registry.Add(CancelButtons::Type());
+    registry.Add(Zevrana::ZEVReadAloud::Type());
+    registry.Add(Dorlune::DORReadAloud::Type());
+    registry.Add(Kuvesta::KUVReadAloud::Type());
+    registry.Add(Zevrana::ZEVReadAloudToggle::Type());
 }
 
 }  // namespace services

@@ -1,5 +1,5 @@
-// The navigation, pause, music, sound-toggle, relaxed-play toggle and play-sound scripts, for
-// scene files.
+// The navigation, pause, music, sound-toggle, relaxed-play toggle, play-sound and read-aloud
+// scripts, for scene files.
 #pragma once
 
 #include "core/Script.hpp"

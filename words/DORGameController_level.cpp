@@ -158,6 +158,9 @@ core::Routine DORGameController::UpdateLevel() {
     if (found) {
         Types::WordWithHints& entry = list[static_cast<std::size_t>(index)];
         const std::string t = entry.word;
+        // Never said aloud before it is found: the hint label shows it after the hint button and
+        // at the time-up, and no speaker may read it out.
+        GetEngine().WithholdFromSpeech(completeWord);
         const std::vector<std::string> tiles = EntryTiles(t);
         for (const std::string& tile : tiles) MakeTile(tile);
         if (wordsInSentence < 2) {

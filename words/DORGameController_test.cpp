@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/testing/EngineFixture.hpp"
+#include "core/testing/RecordingSpeech.hpp"
 #include "words/DORGameController.hpp"
 #include "words/DORWords.hpp"
 #include "words/DORWordsWithHints.hpp"
@@ -386,6 +387,23 @@ TEST_F(WordTest, TheTimeUpPutsTheAnswerWithItsSpacesInTheHintLabel) {
     StepFrames(*engine, 2, kDt);
     EXPECT_EQ(TextOf("Canvas/TextHint"), "saya suka makan");
     EXPECT_TRUE(game.isGameOver);
+}
+
+TEST_F(WordTest, TheWordBeingSolvedIsWithheldFromSpeechUntilItIsFound) {
+    core::testing::InstallRecordingSpeech(*engine);
+    for (const auto& [entry, next] : {std::pair{"kata", "kaki"}, std::pair{"saya suka makan", "ibu suka masak"}}) {
+        SCOPED_TRACE(entry);
+        Start("", Words({entry, next}));
+        EXPECT_EQ(engine->CanSay(entry), core::SpeechVerdict::Withheld);
+        EXPECT_EQ(engine->CanSay(std::string("Jawapannya: ") + entry + "!"), core::SpeechVerdict::Withheld);
+        EXPECT_EQ(engine->CanSay(next), core::SpeechVerdict::Said);
+        Obj("Canvas/ButtonHint")->Get<core::Button>()->Click(engine->GetLog());
+        EXPECT_EQ(TextOf("Canvas/TextHint"), entry);  // shown by the hint button, never said
+        EXPECT_EQ(engine->CanSay(TextOf("Canvas/TextHint")), core::SpeechVerdict::Withheld);
+        Solve();
+        EXPECT_EQ(engine->CanSay(entry), core::SpeechVerdict::Said);
+        EXPECT_EQ(engine->CanSay(next), core::SpeechVerdict::Withheld);  // the one being solved now
+    }
 }
 
 TEST_F(WordTest, TheScoreLabelCountsUpAndNeverDown) {

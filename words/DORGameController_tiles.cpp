@@ -65,6 +65,7 @@ core::Routine DORGameController::CheckWord() {
         s += text.empty() ? u" " : ToUnits(text);
     }
     if (s != ToUnits(currentWord)) co_return;
+    GetEngine().WithholdFromSpeech("");  // found: it may be heard now
 
     core::SetShown(buttonHint.GetObject(), true);
     for (core::Object* child : grid->Children()) {
