@@ -640,6 +640,14 @@ void Renderer::ListObject(core::Object& o, const CanvasView& view, core::ObjectR
     }
 }
 
+void Renderer::AddOp(const Op& op, std::uint64_t look) {
+    Item& item = listed_.items.back();
+    Mix(item.look, look);
+    item.box = Union(item.box, op.rect);
+    ++item.opCount;
+    listed_.ops.push_back(op);
+}
+
 bool Renderer::Quad(Source* source, const core::Affine& m, const CanvasView& view, core::Vec2 lo,
                     core::Vec2 hi, SDL_FPoint uvLo, SDL_FPoint uvHi, SDL_Color color, int sweep,
                     bool clockwise, unsigned softEdges) {
@@ -712,11 +720,7 @@ bool Renderer::Quad(Source* source, const core::Affine& m, const CanvasView& vie
     Mix(look, static_cast<std::uint64_t>(op.kind));
     MixSdlColor(look, color);
     MixRect(look, shown);
-    Item& item = listed_.items.back();
-    Mix(item.look, look);
-    item.box = Union(item.box, shown);
-    ++item.opCount;
-    listed_.ops.push_back(op);
+    AddOp(op, look);
     return true;
 }
 
@@ -790,11 +794,7 @@ bool Renderer::TurnedQuad(Source& source, const SDL_FPoint (&p)[4], SDL_FPoint u
     std::uint64_t look = FormKeyHash{}(key);
     Mix(look, static_cast<std::uint64_t>(op.kind));
     MixSdlColor(look, color);
-    Item& item = listed_.items.back();
-    Mix(item.look, look);
-    item.box = Union(item.box, shown);
-    ++item.opCount;
-    listed_.ops.push_back(op);
+    AddOp(op, look);
     return true;
 }
 
@@ -835,11 +835,7 @@ void Renderer::Triangles(Source* source, std::vector<SDL_Vertex> vertices,
     op.indexCount = static_cast<int>(indices.size());
     listed_.vertices.insert(listed_.vertices.end(), vertices.begin(), vertices.end());
     listed_.indices.insert(listed_.indices.end(), indices.begin(), indices.end());
-    Item& item = listed_.items.back();
-    Mix(item.look, look);
-    item.box = Union(item.box, op.rect);
-    ++item.opCount;
-    listed_.ops.push_back(op);
+    AddOp(op, look);
 }
 
 void Renderer::Paint(const SDL_Rect& area) {

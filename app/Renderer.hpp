@@ -244,6 +244,8 @@ class Renderer {
     bool TurnedQuad(Source& source, const SDL_FPoint (&p)[4], SDL_FPoint uvLo, SDL_FPoint uvHi,
                     SDL_Color color, unsigned softEdges, int sweep, bool clockwise);
     void Triangles(Source* source, std::vector<SDL_Vertex> vertices, std::vector<int> indices);
+    // Lists a drawing call of the object being listed, with what it looks like.
+    void AddOp(const Op& op, std::uint64_t look);
     // The rectangles of the output where two frames differ, joined into a few.
     static std::vector<SDL_Rect> Changes(const Frame& before, const Frame& after);
     // Draws the listed frame inside `area` of the output.

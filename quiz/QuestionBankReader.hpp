@@ -3,6 +3,7 @@
 // aside, so a read that fails leaves the bank the caller had.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -62,5 +63,8 @@ std::string MessageText(std::string_view text);
 // empty: the control characters other than tab, line feed and carriage return, the
 // surrogates, U+FFFE and U+FFFF. Bytes that form no character are left to the renderer.
 std::string CharacterXmlForbids(std::string_view text);
+
+// Writes a code point as UTF-8.
+void AppendUtf8(std::string& out, std::uint32_t c);
 
 }  // namespace Zevrana

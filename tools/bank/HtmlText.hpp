@@ -9,6 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "quiz/QuestionBankReader.hpp"
+
 namespace bank {
 
 // Items named each once, in the order first seen; a message shows the first few and counts the
@@ -47,6 +49,7 @@ void AppendXmlText(std::string& out, std::string_view raw);
 // `text` with every run of white space made one space and none at either end.
 std::string CollapseSpace(std::string_view text);
 
-void AppendUtf8(std::string& out, std::uint32_t c);
+// The bank reader's UTF-8 writer.
+using Zevrana::AppendUtf8;
 
 }  // namespace bank
