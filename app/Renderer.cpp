@@ -731,7 +731,9 @@ bool Renderer::TurnedQuad(Source& source, const SDL_FPoint (&p)[4], SDL_FPoint u
     // The points that bound what is drawn, in the rectangle's own terms (0 to 1 across and up):
     // its corners, or for a radial fill the middle, where the sweep's two sides meet the edge,
     // and the corners inside the sweep.
-    std::vector<std::array<double, 2>> outline;
+    // At most the middle, the two sides' ends and four corners: no allocation while listing.
+    std::array<std::array<double, 2>, 7> outline{};
+    std::size_t points = 0;
     if (sweep < kWholeTurn) {
         const double whole = 2 * std::numbers::pi;
         auto toEdge = [&](double turn) {
@@ -741,14 +743,19 @@ bool Renderer::TurnedQuad(Source& source, const SDL_FPoint (&p)[4], SDL_FPoint u
             return std::array<double, 2>{(1 + px * k) / 2, (1 + py * k) / 2};
         };
         const double end = whole * sweep / kWholeTurn;
-        outline = {{0.5, 0.5}, toEdge(0), toEdge(end)};
+        outline[points++] = {0.5, 0.5};
+        outline[points++] = toEdge(0);
+        outline[points++] = toEdge(end);
         // The corners, an eighth of a turn past each side of the square seen from its middle.
-        for (double turn = whole / 8; turn < end; turn += whole / 4) outline.push_back(toEdge(turn));
+        for (int corner = 0; corner < 4 && whole / 8 + corner * whole / 4 < end; ++corner)
+            outline[points++] = toEdge(whole / 8 + corner * whole / 4);
     } else {
-        outline = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        outline = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+        points = 4;
     }
     float x0 = kFarOut, x1 = -kFarOut, y0 = kFarOut, y1 = -kFarOut;
-    for (const auto& [a, b] : outline) {
+    for (std::size_t i = 0; i < points; ++i) {
+        const auto [a, b] = outline[i];
         const float x = p[0].x + static_cast<float>(a) * (p[1].x - p[0].x) +
                         static_cast<float>(b) * (p[3].x - p[0].x);
         const float y = p[0].y + static_cast<float>(a) * (p[1].y - p[0].y) +

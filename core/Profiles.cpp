@@ -13,12 +13,6 @@ namespace core {
 
 namespace {
 
-// The letters of a UTF-8 text: a byte that does not continue a character starts one.
-std::size_t Letters(std::string_view text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 bool IsChildScoped(std::string_view key) {
     if (!key.starts_with("Child")) return false;
     std::size_t i = 5;
@@ -33,6 +27,16 @@ Profiles::Profiles(Log& log) : log_(log) {}
 Profiles::Profiles(std::filesystem::path file, Log& log) : file_(std::move(file)), log_(log) {
     Load();
     RemoveLeftTemporaries(*file_);
+}
+
+// A byte that does not continue a character starts one.
+std::size_t Profiles::Letters(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::vector<ChildProfile>::iterator Profiles::Position(int id) {
+    return std::find_if(children_.begin(), children_.end(), [&](const ChildProfile& c) { return c.id == id; });
 }
 
 const ChildProfile* Profiles::Find(int id) const {
@@ -81,7 +85,7 @@ int Profiles::Add(std::string_view name, std::string animal, Preferences& store)
 
 bool Profiles::Change(int id, std::string_view name, std::string animal) {
     std::string clean = CleanName(name);
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const ChildProfile& c) { return c.id == id; });
+    auto it = Position(id);
     if (it == children_.end() || clean.empty()) return false;
     it->name = std::move(clean);
     it->animal = std::move(animal);
@@ -90,7 +94,7 @@ bool Profiles::Change(int id, std::string_view name, std::string animal) {
 }
 
 bool Profiles::Remove(int id, Preferences& store) {
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const ChildProfile& c) { return c.id == id; });
+    auto it = Position(id);
     if (it == children_.end()) return false;
     children_.erase(it);
     if (last_ == id) last_ = 0;

@@ -39,6 +39,8 @@ public:
     // A name as it is kept: spaces at the ends and doubled inside dropped, cut to
     // limits::kMaxChildNameLetters letters. Empty when nothing is left.
     static std::string CleanName(std::string_view name);
+    // The letters of a UTF-8 text (not its bytes).
+    static std::size_t Letters(std::string_view text);
     // The new child's id, or 0 when six are there or the name is empty. The first child ever
     // added takes over what was played before there were children (the store's keys outside any
     // child's scope are copied into the child's).
@@ -52,6 +54,7 @@ public:
 private:
     void Load();
     void Save();
+    std::vector<ChildProfile>::iterator Position(int id);
 
     std::optional<std::filesystem::path> file_;
     Log& log_;

@@ -12,11 +12,6 @@ core::Object* Child(core::ObjectRef parent, std::string_view name) {
     return p ? p->Find(name) : nullptr;
 }
 
-std::size_t Letters(const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 }  // namespace
 
 void ProfileScreen::OnSceneStart() {
@@ -101,7 +96,7 @@ void ProfileScreen::TypeLetter(std::string letter) {
     if (letter == " ") {
         if (!name_.empty() && name_.back() != ' ') name_ += ' ';
     } else if (letter.size() == 1 && std::isalpha(static_cast<unsigned char>(letter[0])) &&
-               Letters(name_) < core::limits::kMaxChildNameLetters) {
+               core::Profiles::Letters(name_) < core::limits::kMaxChildNameLetters) {
         const bool startsWord = name_.empty() || name_.back() == ' ';
         const char c = letter[0];
         name_ += static_cast<char>(startsWord ? std::toupper(static_cast<unsigned char>(c))

@@ -51,6 +51,15 @@ protected:
             << engine.GetLog().Lines().back().text;
         return *engine.Find("Controller")->template GetScript<typename Game::Controller>();
     }
+    // The scene loaded, the score set and the game ended one way or the other, its end screen up.
+    typename Game::Controller& EndWith(bool victory, float score) {
+        auto& c = Load();
+        core::testing::StepFrames(engine, 1);
+        Game::SetScore(c, score);
+        c.StartRoutine(victory ? c.Victory(0.0f) : c.GameOver(0.0f));
+        core::testing::StepFrames(engine, 2);
+        return c;
+    }
     std::string TextOf(const std::string& path) { return core::testing::TextAt(engine, path); }
     core::Engine engine;
 };
@@ -67,11 +76,7 @@ TYPED_TEST(GameEndTest, BothEndingsShowTheirTitleAndScoresAndKeepTheBestUnderThe
     } cases[] = {{false, 900, "Tamat", 900}, {true, 1500, "Tahniah", 1500}, {true, 700, "Tahniah", 1500},
                  {false, 1200, "Tamat", 1500}};
     for (const auto& k : cases) {
-        auto& c = this->Load();
-        core::testing::StepFrames(this->engine, 1);
-        TypeParam::SetScore(c, k.score);
-        c.StartRoutine(k.victory ? c.Victory(0.0f) : c.GameOver(0.0f));
-        core::testing::StepFrames(this->engine, 2);
+        auto& c = this->EndWith(k.victory, k.score);
         const std::string screen = k.victory ? "Victory" : "GameOver";
         EXPECT_TRUE(c.isGameOver);
         EXPECT_EQ(this->TextOf(screen + "/TextTitle"), k.title);
@@ -90,11 +95,7 @@ TYPED_TEST(GameEndTest, InRelaxedPlayTheEndScreenShowsAndKeepsTheRelaxedBestAndL
         float best;  // shown and kept for relaxed play
     } cases[] = {{true, 800, 800}, {false, 600, 800}, {true, 2000, 2000}};
     for (const auto& k : cases) {
-        auto& c = this->Load();
-        core::testing::StepFrames(this->engine, 1);
-        TypeParam::SetScore(c, k.score);
-        c.StartRoutine(k.victory ? c.Victory(0.0f) : c.GameOver(0.0f));
-        core::testing::StepFrames(this->engine, 2);
+        this->EndWith(k.victory, k.score);
         const std::string screen = k.victory ? "Victory" : "GameOver";
         EXPECT_EQ(this->TextOf(screen + "/ScoreTexts/TextHighScore"), "Skor Tertinggi " + core::FormatNumber(k.best));
         EXPECT_EQ(this->engine.Prefs().GetFloat("QB_GameUjiHighScoreSantai"), k.best) << k.score;
